@@ -211,10 +211,11 @@ class AutoRunEndToEnd : public ::testing::Test {
     values["AutoRun CommandFile"] = spool_ + "cmd*.txt";
     return values;
   }
-  std::vector<std::string> Listing() const {
+  // The files of `folder` (ending with '\\'), by name.
+  static std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((spool_ + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
