@@ -361,6 +361,9 @@ TEST_F(SpoolerMode, PortLockHeldElsewhereIsLoggedOnceAndTakenAtTheFirstTickAfter
   HANDLE holder = CreateMutexA(nullptr, FALSE, SpoolerMutexName(3).c_str());
   ASSERT_NE(holder, nullptr);
   TAutoRunSpooler& spooler = Started();
+  EXPECT_FALSE(FileExists(folder_)) << "only the lock's holder creates the folder";
+  CreateDirectoryA((scratch_.Path() + "Spool").c_str(), nullptr);
+  CreateDirectoryA(folder_.c_str(), nullptr);
   Drop("sco1.dat");
   for (int tick = 0; tick < 5; ++tick) spooler.Tick();
   EXPECT_TRUE(port_.calls.empty());
