@@ -62,7 +62,8 @@ std::wstring WithoutExtension(const std::wstring& name) {
 std::wstring AbsoluteFolder(const std::wstring& folder) {
   const std::wstring relative = folder.empty() ? L"." : folder;
   std::wstring full(GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr), L'\0');
-  const DWORD length = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  const DWORD length =
+      GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length == 0 || length >= full.size()) return folder;
   full.resize(length);
   if (full.back() != L'\\') full += L'\\';
@@ -236,8 +237,8 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TCommandFile&
   if (spoolerMode_ && !spoolFolder.emplace(folder_).Entered()) {
     const DWORD error = GetLastError();
     port_.CloseLogicalPort();
-    Log(DisplayPath(folder_) + " could not be made the current folder (error " + std::to_string(error) + "); " +
-        DisplayPath(file.commandFile) + " is tried again");
+    Log(DisplayPath(folder_) + " could not be made the current folder (error " + std::to_string(error) +
+        "); " + DisplayPath(file.commandFile) + " is tried again");
     return TRunOutcome::NotStarted;
   }
   const std::optional<std::wstring> running =

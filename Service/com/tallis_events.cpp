@@ -59,19 +59,34 @@ void TTallisInterfaceImpl::EnqueueEvent(std::unique_ptr<TClientEvent> record) {
 bool TTallisInterfaceImpl::DeliverToSink(TClientEvent& record) {
   try {
     switch (record.kind) {
-      case ekDataX: sink_.FireDataX(record); break;
-      case ekDataY: sink_.FireDataY(record); break;
-      case ekFileExtUpd: sink_.FireFileExtUpd(record); break;
-      case ekStatusChange: sink_.FireStatusChange(record); break;
-      case ekFileExtEnq: sink_.FireFileExtEnq(record); break;
-      case ekInteract: sink_.FireInteract(record); break;
-      case ekCommandComplete: sink_.FireCommandComplete(record); break;
-      default: return false;
+      case ekDataX:
+        sink_.FireDataX(record);
+        break;
+      case ekDataY:
+        sink_.FireDataY(record);
+        break;
+      case ekFileExtUpd:
+        sink_.FireFileExtUpd(record);
+        break;
+      case ekStatusChange:
+        sink_.FireStatusChange(record);
+        break;
+      case ekFileExtEnq:
+        sink_.FireFileExtEnq(record);
+        break;
+      case ekInteract:
+        sink_.FireInteract(record);
+        break;
+      case ekCommandComplete:
+        sink_.FireCommandComplete(record);
+        break;
+      default:
+        return false;
     }
   } catch (...) {
     // An in-process client's handler, or a failed allocation on the way.
-    OutputDebugStringA(("Ravelin: a client's event handler failed (event kind " + std::to_string(record.kind) +
-                        "); the event counts as unheard\n")
+    OutputDebugStringA(("Ravelin: a client's event handler failed (event kind " +
+                        std::to_string(record.kind) + "); the event counts as unheard\n")
                            .c_str());
     return false;
   }

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   using namespace tallis_test;
   const int sessions = argc > 1 ? std::atoi(argv[1]) : 600;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const auto wire = argc > 2 ? static_cast<std::uint16_t>(std::atoi(argv[2])) : protocol_test::FixturePorts().wire;
+  const auto wire =
+      argc > 2 ? static_cast<std::uint16_t>(std::atoi(argv[2])) : protocol_test::FixturePorts().wire;
   protocol_test::PortKey key(kPort, protocol_test::EthernetPortValues(wire));
   // Keeps the server up between sessions, as a till's other objects would.
   TTallisClient keeper;

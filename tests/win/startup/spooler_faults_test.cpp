@@ -114,7 +114,8 @@ TEST_F(SpoolerFaults, SpoolerStartedWhileAnotherHeldThePortTakesOverOnceThatEnds
 
 TEST_F(SpoolerFaults, SpoolerLeavesTheMachinesComRegistrationAlone) {
   // A service account may not write it: a spooler neither needs nor tries to.
-  constexpr char kLocalServer[] = "Software\\Classes\\CLSID\\{3B9E4A13-5C7D-4E21-9A6F-2D81C0E7B540}\\LocalServer32";
+  constexpr char kLocalServer[] =
+      "Software\\Classes\\CLSID\\{3B9E4A13-5C7D-4E21-9A6F-2D81C0E7B540}\\LocalServer32";
   const auto read = [&] {
     char value[1024] = {};
     DWORD size = sizeof value;
@@ -122,7 +123,8 @@ TEST_F(SpoolerFaults, SpoolerLeavesTheMachinesComRegistrationAlone) {
     return std::string(value);
   };
   const auto write = [&](const std::string& value) {
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, kLocalServer, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, kLocalServer, nullptr, REG_SZ, value.c_str(),
+                    static_cast<DWORD>(value.size() + 1));
   };
   const std::string installed = read();
   const std::string elsewhere = "\"C:\\Velmora\\Drivers\\Ravelin.exe\" /Automation";

@@ -16,7 +16,8 @@ constexpr ReasonRange kReasons[] = {
     {kSmtpSocketLayerFailed, kSmtpWaitFailed, "SERVER UNREACHABLE"},
     {kSmtpConnectTimedOut, kSmtpConnectTimedOut, "SERVER UNREACHABLE"},
     {kSmtpConnectionClosed, kSmtpTimedOut - 1, "CONNECTION LOST"},
-    {kSmtpTimedOut, kSmtpTimedOut, "REFUSED BY THE SERVER"},  // the greeting; a time-out is kMailServerTimedOut
+    // The greeting refused; a wait that timed out comes as kMailServerTimedOut.
+    {kSmtpTimedOut, kSmtpTimedOut, "REFUSED BY THE SERVER"},
     {kSmtpReplyTooLong, kSmtpReplyTooLong, "CONNECTION LOST"},
     {413, 413, "TLS FAILED"},  // STARTTLS refused
     {kSmtpTlsFailed, kSmtpNoStartTls, "TLS FAILED"},

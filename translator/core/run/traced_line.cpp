@@ -22,7 +22,8 @@ constexpr char kBatchRequest = '@';
 // The command word as typed: '#' and digits, or a keyword's letters and digits.
 std::size_t CommandWordLength(std::string_view line) {
   std::size_t length = 0;
-  while (length < line.size() && (line[length] == '#' || std::isalnum(static_cast<unsigned char>(line[length]))))
+  while (length < line.size() &&
+         (line[length] == '#' || std::isalnum(static_cast<unsigned char>(line[length]))))
     ++length;
   return length;
 }
