@@ -1,8 +1,6 @@
 // The event exports: the host hands over the raw bytes of an unsolicited
 // register message and gets text or values for its client back, and builds
 // the reply to an external-file enquiry from the client's answer.
-#include "interfaces/translator_exports.h"
-
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -13,6 +11,7 @@
 #include "events/ext_file_events.h"
 #include "events/ext_file_reply.h"
 #include "files/capture_file.h"
+#include "interfaces/translator_exports.h"
 #include "state/library_state.h"
 #include "text/code_page.h"
 
@@ -74,7 +73,10 @@ const char* QUADREL_CALL Trad_DCXEvent(int, const unsigned char* data, int len) 
 const char* QUADREL_CALL Trad_DCYEvent(int ecr, const unsigned char* data, int len) {
   static std::string text;
   return ResultText(text, [&](std::string& out) {
-    FormatDataCaptureRecord(ecr, out, EventBytes(data, len), DataCaptureMode());
+    // A record too short for its kind's fields goes whole in hex rather than
+    // as an empty text the client would take for a record.
+    const std::span<const std::uint8_t> record = EventBytes(data, len);
+    if (!FormatDataCaptureRecord(ecr, out, record, DataCaptureMode())) out = BytesToHex(record);
   });
 }
 
