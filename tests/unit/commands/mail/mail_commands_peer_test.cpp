@@ -143,9 +143,10 @@ TEST_F(MailCommandsPeer, AReceiptPictureGoesToTheDefaultServerWithAuthAndIsRemov
   EXPECT_FALSE(fs::exists("+3905512_.bmp"));
   EXPECT_EQ(MailPhoneNumber(), "");
 
-  const auto messages = mail_test::WaitForMessages(peer_.at("MAILDIR"), "X-Mailer: ECR Velmora\n", 1);
+  // Found by its number: the other receipt mails of these tests share the mailer text.
+  const auto messages = mail_test::WaitForMessages(peer_.at("MAILDIR"), "\n+3905512\n", 1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("\n+3905512\n"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("X-Mailer: ECR Velmora\n"), std::string::npos) << messages[0];
   const std::string picture = mail_test::AttachmentBytes(messages[0], "+3905512_.bmp");
   ASSERT_GT(picture.size(), 54u);
   EXPECT_EQ(picture.substr(0, 2), "BM");
