@@ -196,8 +196,7 @@ TEST_F(FileTransferSim, RecordsLostUnderClearingEndTheDownloadWithNothingLost) {
   ASSERT_EQ(Run("ARTICOLO CODICE=9, DESCRIZ='CAP', OPERAZ='I'"), 0);
   Reg().transfers.lostSequences = {2};
   EXPECT_EQ(Transfer("DA", ", OPZIONE=1, CANCELLA"), kResultRecordsMissing);
-  const std::vector<std::string> first = Lines("data.txt");
-  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(Lines("data.txt").size(), 1u);
   EXPECT_EQ(Reg().records.articles.size(), 2u);
   ASSERT_EQ(Transfer("DA", ", OPZIONE=1, CANCELLA"), 0);
   EXPECT_EQ(Lines("data.txt").size(), 2u);
