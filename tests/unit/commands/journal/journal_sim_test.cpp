@@ -178,7 +178,9 @@ TEST_F(JournalExportSim, AJournalCutShortGetsNoChecksum) {
 }
 
 TEST_F(JournalExportSim, AJournalTheUserStoppedGetsNoChecksum) {
-  host_.onProgress = [](int call, int* abort) { *abort = call == 2; };
+  host_.onProgress = [](int call, int* abort) {
+    if (call == 2) *abort = 1;
+  };
   EXPECT_EQ(Run("#76 #1=2, #2='" + dir_.string() + "/'"), kResultNonOk);
   std::string text;
   FormatResultText(text, kResultNonOk);
