@@ -37,11 +37,12 @@ constexpr int kQuantityDecimals = 3;
 // Decimals of a VAT rate (hundredths of a percent) and of an exchange rate.
 constexpr int kRateDecimals = 2;
 constexpr int kExchangeRateDecimals = 3;
-// IsKeyedNumber for a number the register keys as a number (a department,
-// an article, a record, a function): digits only, not even a point.
-constexpr int kWholeNumber = 0;
 // IsKeyedNumber without a limit on the decimals.
 constexpr int kAnyDecimals = -1;
+// IsKeyedNumber for a number the register keys as a number (a department,
+// an article, a record, a function): digits only, not even a point, where
+// an amount of no decimals may still end in one.
+constexpr int kWholeNumber = -2;
 // The widest number a register field holds: nine BCD bytes.
 constexpr std::size_t kMaxKeyedDigits = 18;
 
