@@ -76,8 +76,8 @@ int XferDataCollectToFile(LineFile& data, LineFile* log, const TransferOptions& 
     const std::span<const std::uint8_t> record(reply.data.data() + kRecordStart,
                                                static_cast<std::size_t>(reply.length - kRecordStart));
     std::string line;
-    // Nor does any record too short for its kind's fields: the download ends
-    // with the error, so nothing clears what the file lacks.
+    // Any record too short for its kind's fields gives no line either: the
+    // download ends with the error, so no clearing deletes what the file lacks.
     if (!FormatDataCaptureRecord(SelectedEcr(), line, record, options.captureMode)) {
       run.CountError(kShortRecord, true);
       break;

@@ -1,6 +1,8 @@
 // The event exports: the host hands over the raw bytes of an unsolicited
 // register message and gets text or values for its client back, and builds
 // the reply to an external-file enquiry from the client's answer.
+#include "interfaces/translator_exports.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -11,7 +13,6 @@
 #include "events/ext_file_events.h"
 #include "events/ext_file_reply.h"
 #include "files/capture_file.h"
-#include "interfaces/translator_exports.h"
 #include "state/library_state.h"
 #include "text/code_page.h"
 
