@@ -77,9 +77,9 @@ int Run(const ravelin::TStartOptions& options) {
     TClassFactory factory(*session);
     TClientCallBound callBound;
     HRESULT hr;
-    if (const DWORD cookie = RegisterClassObject(factory, hr)) {
+    if (RegisterClassObject(factory, hr)) {
       exitCode = RunMessageLoop();
-      RevokeClassObject(cookie);
+      RevokeClassObject();
     }
     // Clients still connected would otherwise be released by COM after the
     // session is gone, and their objects would close a port that no longer exists.

@@ -1,11 +1,15 @@
-// A client whose event handler throws (an in-process client): the register
-// still gets the answer nobody's question gets, and the connection goes on.
+// The automation object in-process, where the server could fail its clients:
+// a client whose event handler throws (the register still gets the answer
+// nobody's question gets, the connection goes on), and a server that COM
+// started on its way out after its last object.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "com/class_factory.h"
+#include "com/server_module.h"
 #include "com/tallis_interface_impl.h"
 
 namespace ravelin {
@@ -76,6 +80,26 @@ TEST(TallisThrowingSink, QuestionWhoseHandlerThrowsGetsTheDefaultAnswerAndTheCon
   EXPECT_EQ(session.interactReplies, (std::vector<std::string>{"B", "second"}));
   EXPECT_EQ(object->Close(), SOR_OK) << "the queue is left delivering";
   object->Release();
+}
+
+TEST(TallisServerEnd, ServerStartedByComStopsTakingRequestsWhenItsLastObjectGoes) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  ReplyingSession session;
+  TClassFactory factory(session);
+  InitServerModule(GetCurrentThreadId(), true);
+  HRESULT hr = S_OK;
+  ASSERT_TRUE(RegisterClassObject(factory, hr)) << hr;
+  IDispatch* object = nullptr;
+  ASSERT_EQ(factory.CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)), S_OK);
+  object->Release();
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  // A request on its way meanwhile: COM starts a new server for it.
+  EXPECT_EQ(factory.CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)),
+            CO_E_SERVER_STOPPING);
+  RevokeClassObject();
+  InitServerModule(0, false);
+  CoUninitialize();
 }
 
 }  // namespace
