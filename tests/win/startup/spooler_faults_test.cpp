@@ -114,27 +114,13 @@ TEST_F(SpoolerFaults, SpoolerStartedWhileAnotherHeldThePortTakesOverOnceThatEnds
 
 TEST_F(SpoolerFaults, SpoolerLeavesTheMachinesComRegistrationAlone) {
   // A service account may not write it: a spooler neither needs nor tries to.
-  constexpr char kLocalServer[] =
-      "Software\\Classes\\CLSID\\{3B9E4A13-5C7D-4E21-9A6F-2D81C0E7B540}\\LocalServer32";
-  const auto read = [&] {
-    char value[1024] = {};
-    DWORD size = sizeof value;
-    RegGetValueA(HKEY_LOCAL_MACHINE, kLocalServer, nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
-    return std::string(value);
-  };
-  const auto write = [&](const std::string& value) {
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, kLocalServer, nullptr, REG_SZ, value.c_str(),
-                    static_cast<DWORD>(value.size() + 1));
-  };
-  const std::string installed = read();
   const std::string elsewhere = "\"C:\\Velmora\\Drivers\\Ravelin.exe\" /Automation";
-  write(elsewhere);
+  SettingValue registered(HKEY_LOCAL_MACHINE,
+                          "Software\\Classes\\CLSID\\{3B9E4A13-5C7D-4E21-9A6F-2D81C0E7B540}\\LocalServer32",
+                          "", elsewhere);
   ASSERT_NO_FATAL_FAILURE(StartSpooler());
-  const std::string errors = RunCommandFile("cmd01", "#4\r\n");
-  const std::string after = read();
-  write(installed);
-  EXPECT_EQ(errors, "");
-  EXPECT_EQ(after, elsewhere);
+  EXPECT_EQ(RunCommandFile("cmd01", "#4\r\n"), "");
+  EXPECT_EQ(registered.Read(), elsewhere);
 }
 
 }  // namespace
