@@ -93,9 +93,6 @@ int Run(const ravelin::TStartOptions& options) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
-  // Libraries loaded by name (the barcode library) are never looked for in the
-  // current folder: a spooler's is its spool folder, where others write.
-  SetDllDirectoryW(L"");
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   const int exitCode = Run(ravelin::ParseCommandLine(arguments ? arguments : ""));
   CoUninitialize();
