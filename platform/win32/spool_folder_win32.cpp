@@ -1,7 +1,3 @@
-#include <windows.h>
-
-#include <array>
-
 #include "platform/win32/spool_folder.h"
 
 namespace platform {
@@ -55,10 +51,8 @@ std::size_t FirstCreatableFolder(const std::string& path) {
   return start;
 }
 
-// The spool folder's access list in `buffer`; false when a SID cannot be made.
-bool BuildSpoolFolderAcl(std::array<BYTE, 1024>& buffer) {
-  auto* acl = reinterpret_cast<ACL*>(buffer.data());
-  if (!InitializeAcl(acl, static_cast<DWORD>(buffer.size()), ACL_REVISION)) return false;
+bool BuildAcl(ACL* acl, DWORD bytes) {
+  if (!InitializeAcl(acl, bytes, ACL_REVISION)) return false;
   for (const Grant& grant : kSpoolFolderGrants) {
     std::array<BYTE, SECURITY_MAX_SID_SIZE> sid = {};
     DWORD sidBytes = static_cast<DWORD>(sid.size());
@@ -70,21 +64,16 @@ bool BuildSpoolFolderAcl(std::array<BYTE, 1024>& buffer) {
   return true;
 }
 
-// The folder made with its own rights in one step, so no moment passes in
-// which it holds the inherited ones.
-bool CreateWithSpoolRights(const std::string& folder) {
-  std::array<BYTE, 1024> acl = {};
-  SECURITY_DESCRIPTOR descriptor = {};
-  if (!BuildSpoolFolderAcl(acl) || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-      !SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
-      !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-    return false;
-  }
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
-  return CreateDirectoryA(folder.c_str(), &attributes);
-}
-
 }  // namespace
+
+SpoolFolderSecurity::SpoolFolderSecurity() {
+  auto* acl = reinterpret_cast<ACL*>(acl_.data());
+  built_ = BuildAcl(acl, static_cast<DWORD>(acl_.size())) &&
+           InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+           SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+}
 
 bool CreateSpoolFolder(const std::string& folder) {
   std::string path = folder;
@@ -96,7 +85,11 @@ bool CreateSpoolFolder(const std::string& folder) {
     const std::string parent = path.substr(0, i);
     if (!IsSeparator(parent.back()) && !IsFolder(parent)) CreateDirectoryA(parent.c_str(), nullptr);
   }
-  if (!IsFolder(path)) CreateWithSpoolRights(path);
+  if (IsFolder(path)) return true;
+  // The rights come with the creation, so no moment passes in which the
+  // folder holds the inherited ones; without them it is not created.
+  SpoolFolderSecurity security;
+  if (security.Attributes() != nullptr) CreateDirectoryA(path.c_str(), security.Attributes());
   return IsFolder(path);
 }
 

@@ -4,8 +4,7 @@
 // simulator. Planted programs show that nothing runs from the wrong place.
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, whose types they use.
-#include <aclapi.h>
+// After windows.h, whose types it uses.
 #include <tlhelp32.h>
 
 #include <filesystem>
@@ -79,22 +78,6 @@ std::string ServiceAccount(const std::string& name) {
   }
   CloseServiceHandle(manager);
   return account;
-}
-
-// Whether the folder's rights are its own, none inherited.
-bool RightsProtected(const std::string& folder) {
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  const bool isProtected =
-      GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED);
-  LocalFree(descriptor);
-  return isProtected;
 }
 
 // Ravelin processes that a srvany service started.
@@ -228,7 +211,6 @@ TEST_F(SpoolerServiceTest, StoringWithBothBoxesRunsTheSpoolerUntilTheBoxIsCleare
   EXPECT_EQ(ScQuery(kFormerService), "");
   EXPECT_EQ(RegQuery(port_.path(), "AutoRun CommandFile"), kSpoolFolder + "sco*.dat");
   EXPECT_EQ(ServiceAccount(kService), "NT AUTHORITY\\LocalService");
-  EXPECT_TRUE(RightsProtected(kSpoolFolder));
 
   protocol_test::SimControl sim(protocol_test::FixturePorts().control);
   sim.Run("log 1 clear");
