@@ -1,6 +1,6 @@
 // How Lathwell runs the service commands, asks and tells the service manager
-// about a service, and makes its spool folder. The Win32 runner starts each command hidden and awaits it;
-// tests record what would run.
+// about a service, and makes its spool folder. The Win32 runner starts each
+// command hidden and awaits it; tests record what would run.
 #pragma once
 
 #include <optional>
