@@ -85,6 +85,16 @@ TEST_F(SalesSim, ThePaymentKeyWithoutAReceiptIsTheRegistersErrorAndLeavesItUsabl
   EXPECT_TRUE(Idle());
 }
 
+TEST_F(SalesSim, AMalformedDepartmentOrArticleNumberSellsNothing) {
+  Reg().EditConfig().SetFeatureLevel(105, 1);
+  ASSERT_EQ(Run("SELEZIONA CASSA=1"), 0);
+  for (const char* line : {"VENDITA REPARTO='1,5', PREZZO=2.50", "VENDITA REPARTO='1 2', PREZZO=2.50",
+                           "VENDITA ARTICOLO='12A4'", "SCONTRINO REPARTO='1,5', PREZZO=2.50"})
+    EXPECT_EQ(Run(line), 265) << line;
+  EXPECT_EQ(Reg().printer.Text(), "");
+  EXPECT_TRUE(Idle());
+}
+
 TEST_F(SalesSim, ResetToIdleLeavesEveryStateTheRegisterCanBeIn) {
   struct State {
     const char* name;
