@@ -11,6 +11,7 @@
 
 #include "autorun/batch_line.h"
 #include "autorun/spool_files.h"
+#include "platform/win32/spool_folder.h"
 #include "translator_gate.h"
 
 namespace ravelin {
@@ -163,7 +164,7 @@ bool TAutoRunSpooler::HoldPortLock() {
   }
   if (refusalLogged_) Log("Port " + std::to_string(spoolerPort_) + " is free again; this process spools it");
   refusalLogged_ = false;
-  if (!pattern_.empty()) CreateFolderWithParents(pattern_);
+  if (!pattern_.empty()) platform::CreateSpoolFolder(pattern_);
   return true;
 }
 
