@@ -14,10 +14,11 @@ inline constexpr char kPortsKey[] = "Software\\Velmora\\Drivers\\Corvane\\Firmwa
 inline constexpr char kPortsKeyPrefix[] = "Software\\Velmora\\Drivers\\Corvane\\FirmwareA\\Ports\\";
 
 // Values of the driver key (HKLM).
-inline constexpr char kInstallationDir[] = "InstallationDir";  // ends with a backslash
+inline constexpr char kInstallationDir[] = "InstallationDir";  // with or without its ending backslash
 inline constexpr char kEnableSpoolerAutoRun[] = "EnableSpoolerAutoRun";
-// A port's spooler command files by default: InstallationDir + folder + n + "\\" + mask.
-inline constexpr char kSpoolerFolder[] = "Spooler\\";
+// A port's spooler command files by default: the mask in folder n of this
+// folder of InstallationDir.
+inline constexpr char kSpoolerFolder[] = "Spooler";
 inline constexpr char kSpoolerMask[] = "sco*.dat";
 // Translator switches with their defaults when the value is missing.
 inline constexpr char kBufferFlush[] = "BufferFlush";                // off

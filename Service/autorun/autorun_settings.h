@@ -13,7 +13,6 @@
 
 namespace ravelin {
 
-
 // One string value of `key` under `root`; empty when the key or the value is
 // missing, or the value is longer than a path can be.
 using TSettingReader =
@@ -48,8 +47,5 @@ struct TCommandPattern {
   std::string mask;
 };
 TCommandPattern SplitCommandPattern(const std::string& pattern);
-
-// Creates `folder` and every missing parent. True when it exists afterwards.
-bool CreateFolderWithParents(const std::string& folder);
 
 }  // namespace ravelin

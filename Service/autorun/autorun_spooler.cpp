@@ -11,6 +11,7 @@
 
 #include "autorun/batch_line.h"
 #include "autorun/spool_files.h"
+#include "platform/win32/spool_folder.h"
 #include "translator_gate.h"
 
 namespace ravelin {
@@ -111,7 +112,7 @@ void TAutoRunSpooler::FirstTick() {
       const TCommandPattern pattern = SplitCommandPattern(ReadSpoolerPattern(settings_, *port));
       folder_ = WidePath(pattern.folder);
       mask_ = WidePath(pattern.mask);
-      if (!pattern.folder.empty()) CreateFolderWithParents(pattern.folder);
+      if (!pattern.folder.empty()) platform::CreateSpoolFolder(pattern.folder);
     }
   }
   if (!spoolerMode_) portText = ReadSinglePortText(settings_);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/spool_folder.h"
+
 namespace lathwell {
 namespace {
 
@@ -17,13 +19,13 @@ std::string ProgramPath(const std::string& program) {
   return std::string(folder, length) + "\\" + program;
 }
 
-// The service's handle opened for a status query, or null with the system's reason.
+// The service's handle opened for `access`, or null with the system's reason.
 class ServiceHandle {
  public:
-  explicit ServiceHandle(const std::string& service) {
+  explicit ServiceHandle(const std::string& service, DWORD access = SERVICE_QUERY_STATUS) {
     manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
     if (manager_ == nullptr) return;
-    service_ = OpenServiceA(manager_, service.c_str(), SERVICE_QUERY_STATUS);
+    service_ = OpenServiceA(manager_, service.c_str(), access);
     if (service_ == nullptr) error_ = GetLastError();
   }
   ~ServiceHandle() {
@@ -80,6 +82,18 @@ bool Win32ServiceRunner::Running(const std::string& service) {
   SERVICE_STATUS status = {};
   return handle.get() != nullptr && QueryServiceStatus(handle.get(), &status) &&
          status.dwCurrentState == SERVICE_RUNNING;
+}
+
+bool Win32ServiceRunner::SetAccount(const std::string& service, const std::string& account) {
+  // The service manager's own call: "sc config obj=" is not honoured everywhere.
+  ServiceHandle handle(service, SERVICE_CHANGE_CONFIG);
+  return handle.get() != nullptr &&
+         ChangeServiceConfigA(handle.get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, nullptr,
+                              nullptr, nullptr, nullptr, account.c_str(), "", nullptr);
+}
+
+bool Win32ServiceRunner::CreateSpoolFolder(const std::string& folder) {
+  return platform::CreateSpoolFolder(folder);
 }
 
 }  // namespace lathwell

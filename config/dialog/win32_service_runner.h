@@ -1,4 +1,5 @@
-// The service runner of Lathwell.exe: hidden processes and the service manager.
+// The service runner of Lathwell.exe: hidden processes, the service manager
+// and the spool folder.
 #pragma once
 
 #include "model/service_runner.h"
@@ -11,6 +12,8 @@ class Win32ServiceRunner : public ServiceRunner {
   void Pause(int milliseconds) override;
   bool Exists(const std::string& service) override;
   bool Running(const std::string& service) override;
+  bool SetAccount(const std::string& service, const std::string& account) override;
+  bool CreateSpoolFolder(const std::string& folder) override;
 };
 
 }  // namespace lathwell

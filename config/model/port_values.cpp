@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "interfaces/registry.h"
+#include "platform/folder_paths.h"
 
 namespace lathwell {
 namespace {
@@ -67,7 +68,7 @@ std::string LogFileFor(const std::string& stored, const std::string& port) {
 }
 
 std::string DefaultSpoolerPattern(const std::string& installationDir, const std::string& port) {
-  return installationDir + registry::kSpoolerFolder + port + "\\" + registry::kSpoolerMask;
+  return platform::JoinPath(installationDir, {registry::kSpoolerFolder, port, registry::kSpoolerMask});
 }
 
 }  // namespace lathwell

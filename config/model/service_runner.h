@@ -1,6 +1,6 @@
-// How Lathwell runs the service commands and asks the service manager about
-// a service. The Win32 runner starts each command hidden and awaits it; tests
-// record what would run.
+// How Lathwell runs the service commands, asks and tells the service manager
+// about a service, and makes its spool folder. The Win32 runner starts each
+// command hidden and awaits it; tests record what would run.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,13 @@ class ServiceRunner {
   // marked for deletion).
   virtual bool Exists(const std::string& service) = 0;
   virtual bool Running(const std::string& service) = 0;
+  // Has the service log on as `account`, a built-in account without a
+  // password; false when the service manager refuses.
+  virtual bool SetAccount(const std::string& service, const std::string& account) = 0;
+  // Creates the folder the service takes its command files from, with the
+  // spool folder's own rights (an existing one is kept as it is); false when
+  // it does not exist afterwards.
+  virtual bool CreateSpoolFolder(const std::string& folder) = 0;
 };
 
 }  // namespace lathwell

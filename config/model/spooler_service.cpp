@@ -1,8 +1,8 @@
 #include "model/spooler_service.h"
 
-#include <cctype>
-
+#include "interfaces/registry.h"
 #include "model/spooler_service_lines.h"
+#include "platform/folder_paths.h"
 
 namespace lathwell {
 namespace {
@@ -27,16 +27,17 @@ std::string CannotInstall(const std::string& service, const std::string& what) {
   return "Impossibile installare il servizio " + service + ": " + what;
 }
 
-// A drive's root ("C:\Velmora\") or a share ("\\server\Velmora\"): from a
-// relative folder the service tools and Ravelin would be whatever the current
-// folder holds.
-bool IsAbsoluteFolder(const std::string& folder) {
-  const auto separator = [&](std::size_t at) {
-    return at < folder.size() && (folder[at] == '\\' || folder[at] == '/');
-  };
-  const bool drive = std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' && separator(2);
-  const bool share = separator(0) && separator(1) && folder.size() > 2 && !separator(2);
-  return drive || share;
+// The folder of the port's command-file pattern, made before the service
+// starts: the service's account may not create it under the installation
+// folder, and only a folder made here gets the spool folder's rights.
+std::optional<std::string> CreatePortSpoolFolder(ServiceRunner& runner, SettingsRegistry& registry,
+                                                 int port) {
+  const std::string pattern =
+      registry.ReadText(RegistryRoot::LocalMachine, registry::kPortsKeyPrefix + std::to_string(port),
+                        registry::kAutoRunCommandFile);
+  const std::string folder = platform::PatternFolder(pattern);
+  if (folder.empty() || runner.CreateSpoolFolder(folder)) return std::nullopt;
+  return "la cartella " + folder + " non si puo' creare";
 }
 
 }  // namespace
@@ -45,10 +46,13 @@ std::optional<std::string> InstallSpoolerService(ServiceRunner& runner, Settings
                                                  const std::string& installationDir, int port) {
   const std::string former = FormerSpoolerServiceName(port);
   const std::string service = SpoolerServiceName(port);
-  if (!IsAbsoluteFolder(installationDir)) {
-    return CannotInstall(service, "la cartella di installazione (InstallationDir) \"" + installationDir +
-                                      "\" non e' un percorso assoluto");
+  const std::string folderText =
+      "la cartella di installazione (InstallationDir) \"" + installationDir + "\" ";
+  if (!platform::IsAbsoluteFolder(installationDir)) {
+    return CannotInstall(service, folderText + "non e' un percorso assoluto");
   }
+  const std::optional<ServicePrograms> programs = ServiceProgramsIn(installationDir);
+  if (!programs) return CannotInstall(service, folderText + "contiene \".\", \"..\" o \":\"");
   RunRemoval(runner, former);
   RunRemoval(runner, service);
   // A deleted service lingers until its process has ended; creating it again
@@ -58,19 +62,25 @@ std::optional<std::string> InstallSpoolerService(ServiceRunner& runner, Settings
       runner, [&] { return runner.Exists(former) || runner.Exists(service); }, kRemovalPauseMs);
 
   const auto runs = [&](const ServiceCommand& command) { return runner.Run(command) == 0UL; };
-  const ServiceCommand creation = CreationCommand(installationDir, service);
+  const ServiceCommand creation = CreationCommand(*programs, service);
   if (!runs(creation)) return CannotInstall(service, creation.line);
+  if (!runner.SetAccount(service, kSpoolerServiceAccount)) {
+    return CannotInstall(service,
+                         std::string("l'account ") + kSpoolerServiceAccount + " non e' stato impostato");
+  }
   for (const ServiceCommand& command : SettingCommands(service)) {
     if (!runs(command)) return CannotInstall(service, command.line);
   }
 
   const std::string key = ServiceParametersKey(service);
-  const std::string application = ApplicationLine(installationDir, port);
+  const std::string application = ApplicationLine(*programs, port);
   const RegistryRoot machine = RegistryRoot::LocalMachine;
   if (registry.CreateKey(machine, key) || registry.WriteText(machine, key, kApplicationValue, application)) {
     return CannotInstall(service, "HKLM\\" + key + " " + kApplicationValue + " = " + application);
   }
 
+  if (const auto failure = CreatePortSpoolFolder(runner, registry, port))
+    return CannotInstall(service, *failure);
   const ServiceCommand start = StartCommand(service);
   if (!runs(start)) return CannotInstall(service, start.line);
   WaitWhile(runner, [&] { return !runner.Running(service); });

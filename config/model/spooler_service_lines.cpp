@@ -1,5 +1,7 @@
 #include "model/spooler_service_lines.h"
 
+#include "platform/folder_paths.h"
+
 namespace lathwell {
 namespace {
 
@@ -34,10 +36,16 @@ std::vector<ServiceCommand> RemovalCommands(const std::string& service) {
   return {Sc("stop " + Quoted(service)), Sc("delete " + Quoted(service))};
 }
 
-ServiceCommand CreationCommand(const std::string& installationDir, const std::string& service) {
-  const std::string tool = installationDir + "Utilities\\instsrv.exe";
-  return {tool,
-          Quoted(tool) + " " + Quoted(service) + " " + Quoted(installationDir + "Utilities\\srvany.exe")};
+std::optional<ServicePrograms> ServiceProgramsIn(const std::string& installationDir) {
+  auto instsrv = platform::PathInsideFolder(installationDir, {"Utilities", "instsrv.exe"});
+  auto srvany = platform::PathInsideFolder(installationDir, {"Utilities", "srvany.exe"});
+  auto ravelin = platform::PathInsideFolder(installationDir, {"Drivers", "Ravelin.exe"});
+  if (!instsrv || !srvany || !ravelin) return std::nullopt;
+  return ServicePrograms{*instsrv, *srvany, *ravelin};
+}
+
+ServiceCommand CreationCommand(const ServicePrograms& programs, const std::string& service) {
+  return {programs.instsrv, Quoted(programs.instsrv) + " " + Quoted(service) + " " + Quoted(programs.srvany)};
 }
 
 std::vector<ServiceCommand> SettingCommands(const std::string& service) {
@@ -53,9 +61,9 @@ std::string ServiceParametersKey(const std::string& service) {
   return "SYSTEM\\CurrentControlSet\\Services\\" + service + "\\Parameters";
 }
 
-std::string ApplicationLine(const std::string& installationDir, int port) {
+std::string ApplicationLine(const ServicePrograms& programs, int port) {
   // Unquoted, a blank in the path would let the system try "C:\Program.exe" first.
-  const std::string program = installationDir + "Drivers\\Ravelin.exe";
+  const std::string& program = programs.ravelin;
   const bool blank = program.find(' ') != std::string::npos;
   return (blank ? Quoted(program) : program) + " /p " + std::to_string(port);
 }

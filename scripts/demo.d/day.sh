@@ -37,7 +37,7 @@ DAY
     echo "STEP receipt mail"
     echo "#75 #3, #4='$SASL_USER', #5='$SASL_PASSWORD', #6='till@quadrel.test', #7='$MAILBOX', #9=$PORT_AUTHONLY, #10=1, #12='+390550000'"
     echo "STEP closure mail"
-    echo "#120 $mail_server, #8='$MAILBOX;', #12='closure of the demo day'"
+    echo "#120 #1, #2, #3, $mail_server, #8='$MAILBOX;', #12='closure of the demo day'"
   fi
   cat <<DAY
 STEP closure
@@ -80,9 +80,28 @@ delivered_mail() {
   return 1
 }
 
+# The names of a delivered mail's attachments, one a line.
+attachment_names() { sed -n 's/.*filename="\([^"]*\)".*/\1/p' "$1"; }
+
+# An attachment of a delivered mail as it was sent: its base64 lines decoded.
+attachment_bytes() {
+  awk -v name="filename=\"$2\"" '
+    index($0, name) { found = 1; next }
+    found && !body && /^\r?$/ { body = 1; next }
+    body && (/^--/ || /^\r?$/) { exit }
+    body { sub(/\r$/, ""); print }' "$1" | base64 -d
+}
+
+# The headers, then each attachment: a text's first line, another's size.
 show_mail() {
-  local attachments
+  local name names
   sed -e '/^\r\{0,1\}$/q' -e 's/\r$//' -e 's/^/      /' "$1" | grep -E '^      (From|To|Subject|Date|X-Mailer|Content-Type):'
-  attachments=$(grep -o 'filename="[^"]*"' "$1" | tr '\n' ' ')
-  echo "      attachments: ${attachments:-none}"
+  names=$(attachment_names "$1")
+  [ -n "$names" ] || { echo "      attachments: none"; return; }
+  while read -r name; do
+    case $name in
+      *.txt) echo "      attachment $name: $(attachment_bytes "$1" "$name" | head -n 1 | tr -d '\r')" ;;
+      *) echo "      attachment $name: $(attachment_bytes "$1" "$name" | wc -c) bytes" ;;
+    esac
+  done <<<"$names"
 }

@@ -9,6 +9,7 @@
 #include "commands/session/reset_to_idle.h"
 #include "definition_text.h"
 #include "link/ecr_readiness.h"
+#include "run/retry_runner.h"
 #include "run_line.h"
 #include "translator_fixture.h"
 
@@ -142,7 +143,9 @@ TEST_F(DisplayAndReset, ResetToIdleLeavesEachStateItsOwnWay) {
     SCOPED_TRACE(row.state);
     pauses.clear();
     for (const auto& [frame, answer] : row.exchanges) host.expect(frame).answer(0, answer);
-    EXPECT_EQ(Run("RIPRISTINA"), row.result);
+    // As a client's line runs, under the default retry switches: an outcome
+    // of the critical class is returned, never run again.
+    EXPECT_EQ(TradExecWithRetry("RIPRISTINA", nullptr), row.result);
     EXPECT_EQ(pauses.size(), row.pauses);
     EXPECT_EQ(host.pending(), 0);
   }

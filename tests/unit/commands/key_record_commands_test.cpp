@@ -178,6 +178,11 @@ TEST_F(KeyRecordCommands, EachCommandQueuesItsRecordsByteForByte) {
        {bytes({'A', 19, 3, 5, 0, 0, '8'}), bytes({'A', 19, 4, 5, 1, 'Q', 0, '8'}), bytes({'A', 7, 158}),
         bytes({'A', 2, 159})}},
       {"SEQ158 NUMERO=7, TIPO", Given{}.Features({85}), {bytes({'A', 7, 158}), bytes({'A', 159})}},
+      // Key numbers: blanks around a whole number are not keyed, not even between prefix and code.
+      {"VENDITA REPARTO=' 12 ', ARTICOLO=0123", {}, {bytes({'A', 1, 2, 24, 10, 1, 2, 3, 25})}},
+      {"CAMPO180 PREFISSO='12 ', CODICE=' 34', VALORE=5",
+       Given{}.Features({117}),
+       {bytes({'A', 180, 145, 1, 2, 3, 4, 145, 5, 145})}},
   };
   for (const RecordRow& row : rows) {
     SCOPED_TRACE(row.line);
@@ -236,6 +241,24 @@ TEST_F(KeyRecordCommands, RefusedCommandsQueueNothing) {
       {"VERIFICA IMPORTO='12,50'", {}, 265},
       {"VERIFICA IMPORTO=12.505", {}, 265},
       {"VERIFICA IMPORTO=99999999999999999999", {}, 265},
+      // Key numbers (department, article, document, key and field numbers):
+      // a whole number, blanks around it at most; a point, a comma or a blank
+      // inside would key another number or the clear key.
+      {"VENDITA REPARTO='1,5', PREZZO=2.50", {}, 265},
+      {"VENDITA REPARTO='1 2'", {}, 265},
+      {"VENDITA REPARTO=1.5", Given{}.Slow(), 265},
+      {"VENDITA REPARTO=' '", {}, 265},
+      {"VENDITA REPARTO=-1", {}, 265},
+      {"VENDITA ARTICOLO='12A4'", {}, 265},
+      {"SCONTRINO REPARTO='1,5', PREZZO=2.50", Given{}.Features({105}), 265},
+      {"SCONTRINO NUMERO='4.', REPARTO=2", Given{}.Features({105}), 265},
+      {"TASTODOC SCELTA=2, NUMERO='5,1'", {}, 265},
+      {"SEQ158 NUMERO='7A', DOPPIO", Given{}.Features({85}), 265},
+      {"SEQ158 NUMERO=1.5, TIPO=1", Given{}.Features({85}), 265},
+      {"CAMPO180 CODICE='3,4', VALORE=5", Given{}.Features({117}), 265},
+      {"CAMPO188 CODICE=34, VALORE='5 1'", Given{}.Features({117}), 265},
+      {"CAMPO180 PREFISSO='1.', CODICE=34, VALORE=5", Given{}.Features({117}), 265},
+      {"CHIAVE NUM='2.'", {}, 265},
       // Texts too long for their one-byte length, and 60's 120-byte record.
       {"VENDITA REPARTO=1, DESCRIZ='" + std::string(256, 'D') + "'", {}, 31},
       {"IMPORTO33 IMPORTO=1, DESCRIZ='" + kLongText + "'", Given{}.Features({96}), 31},

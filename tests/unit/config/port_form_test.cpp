@@ -414,7 +414,7 @@ TEST_F(PortFormTest, OkInstallsThePortsServiceOnlyWithBothBoxesAndRemoveOnlyRemo
   services.steps.clear();
   form.Modify();
   form.Ok();
-  ASSERT_EQ(services.steps.size(), 9u);
+  ASSERT_EQ(services.steps.size(), 11u);
   EXPECT_EQ(services.steps.back(), R"(sc start "Velmora ECR Spooler Port12")");
   EXPECT_EQ(registry.ReadText(kMachine,
                               "SYSTEM\\CurrentControlSet\\Services\\Velmora ECR Spooler Port12\\Parameters",

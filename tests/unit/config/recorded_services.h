@@ -1,5 +1,5 @@
-// A service runner that records the command lines and pauses it is given and
-// answers as a test scripts it.
+// A service runner that records the command lines, pauses, account changes
+// and folders it is given and answers as a test scripts it.
 #pragma once
 
 #include <map>
@@ -25,6 +25,14 @@ class RecordedServices : public ServiceRunner {
   }
   bool Exists(const std::string&) override { return lingeringQueries > 0 && lingeringQueries-- > 0; }
   bool Running(const std::string&) override { return running; }
+  bool SetAccount(const std::string& service, const std::string& account) override {
+    steps.push_back("account " + service + " " + account);
+    return accountSet;
+  }
+  bool CreateSpoolFolder(const std::string& folder) override {
+    steps.push_back("spool folder " + folder);
+    return folderCreated;
+  }
 
   std::vector<std::string> steps;     // command lines and "pause <ms>"
   std::vector<std::string> programs;  // the program of each command line
@@ -32,6 +40,8 @@ class RecordedServices : public ServiceRunner {
   std::map<std::string, std::optional<unsigned long>> exitCodes;
   int lingeringQueries = 0;  // how many existence queries still find a service
   bool running = true;
+  bool accountSet = true;
+  bool folderCreated = true;
   int paused = 0;
 };
 

@@ -14,6 +14,8 @@ const std::string kParameters = "SYSTEM\\CurrentControlSet\\Services\\Velmora EC
 const std::string kInstsrv =
     R"("C:\V\Utilities\instsrv.exe" "Velmora ECR Spooler Port12" "C:\V\Utilities\srvany.exe")";
 const std::string kStart = R"(sc start "Velmora ECR Spooler Port12")";
+const std::string kAccount = R"(account Velmora ECR Spooler Port12 NT AUTHORITY\LocalService)";
+const std::string kPortKey = "Software\\Velmora\\Drivers\\Corvane\\FirmwareA\\Ports\\12";
 
 class SpoolerServiceTest : public ::testing::Test {
  protected:
@@ -35,10 +37,12 @@ TEST_F(SpoolerServiceTest, InstallRemovesBothNamesPausesThenCreatesDescribesAndS
           R"(sc delete "Velmora ECR Spooler Port12")",
           "pause 1000",
           kInstsrv,
+          kAccount,
           R"(sc description "Velmora ECR Spooler Port12" "Driver di stmapa ECR Velmora Linea Kestra")",
           R"(sc failure "Velmora ECR Spooler Port12" reset= 0 actions= restart/6000/restart/6000/restart/6000)",
           kStart,
-      }));
+      }))
+      << "no spool folder without a stored pattern";
   EXPECT_EQ(services.programs[4], "C:\\V\\Utilities\\instsrv.exe");
   EXPECT_EQ(services.programs[0], "sc.exe");
   EXPECT_EQ(registry.ReadText(kMachine, kParameters, "Application"), "C:\\V\\Drivers\\Ravelin.exe /p 12");
@@ -67,6 +71,35 @@ TEST_F(SpoolerServiceTest, WithoutAnAbsoluteInstallationFolderNothingRuns) {
   for (const char* dir : {R"(\\server\V\)", "d:/V/"}) EXPECT_EQ(Install(dir), std::nullopt) << dir;
 }
 
+TEST_F(SpoolerServiceTest, AFolderWithoutItsEndingBackslashGetsOneAndOneLeavingItRunsNothing) {
+  EXPECT_EQ(Install("C:\\V"), std::nullopt);
+  EXPECT_EQ(services.steps[5], kInstsrv);
+  EXPECT_EQ(registry.ReadText(kMachine, kParameters, "Application"), "C:\\V\\Drivers\\Ravelin.exe /p 12");
+  for (const char* dir : {R"(C:\V\..\Users\Public\)", R"(C:\V\.)", R"(C:\V:s\)"}) {
+    services = RecordedServices();
+    EXPECT_EQ(Install(dir),
+              "Impossibile installare il servizio Velmora ECR Spooler Port12: la cartella di "
+              "installazione (InstallationDir) \"" +
+                  std::string(dir) + "\" contiene \".\", \"..\" o \":\"");
+    EXPECT_TRUE(services.steps.empty()) << dir;
+  }
+}
+
+TEST_F(SpoolerServiceTest, TheStoredPatternsFolderIsCreatedBeforeTheStartAndItsFailureStopsIt) {
+  registry.CreateKey(kMachine, kPortKey);
+  registry.WriteText(kMachine, kPortKey, "AutoRun CommandFile", "D:\\In\\12\\sco*.dat");
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_EQ(services.steps.end()[-2], "spool folder D:\\In\\12\\");
+  EXPECT_EQ(services.steps.back(), kStart);
+
+  services = RecordedServices();
+  services.folderCreated = false;
+  EXPECT_EQ(Install(),
+            "Impossibile installare il servizio Velmora ECR Spooler Port12: la cartella "
+            "D:\\In\\12\\ non si puo' creare");
+  EXPECT_NE(services.steps.back(), kStart);
+}
+
 TEST_F(SpoolerServiceTest, CreationWaitsUntilTheOldServicesAreGoneButNotForever) {
   services.lingeringQueries = 3;
   EXPECT_EQ(Install(), std::nullopt);
@@ -92,6 +125,13 @@ TEST_F(SpoolerServiceTest, AFailedCreationStepIsReportedWithItsLineAndEndsTheIns
     EXPECT_EQ(Install(), "Impossibile installare il servizio Velmora ECR Spooler Port12: " + c.line);
     EXPECT_EQ(services.steps.back(), c.line);
   }
+
+  services = RecordedServices();
+  services.accountSet = false;
+  EXPECT_EQ(Install(),
+            "Impossibile installare il servizio Velmora ECR Spooler Port12: l'account "
+            "NT AUTHORITY\\LocalService non e' stato impostato");
+  EXPECT_EQ(services.steps.back(), kAccount);
 
   services = RecordedServices();
   services.running = false;

@@ -67,6 +67,9 @@ TEST_F(EventExportsTest, DataCaptureModeFollowsTheOptions) {
   EXPECT_EQ(dcy(), "02,1,05,-0000001000,-0000002000");
   Library().options.OutEditOptions = 2;
   EXPECT_EQ(dcy(), "02,1,5,-1000,-2000");
+  // A record too short for its kind comes whole in hex, never as an empty text.
+  const Bytes cut = FromHex("82 05 0000001000 00000020");
+  EXPECT_STREQ(Trad_DCYEvent(1, cut.data(), static_cast<int>(cut.size())), "8205000000100000000020");
   Library().options.EnableTradDC = 0;
   EXPECT_EQ(dcy(), "820500000010000000002000");
 }

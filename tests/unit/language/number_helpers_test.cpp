@@ -98,6 +98,18 @@ TEST_F(NumberHelpersTest, DecimalAndIntegerTextChecks) {
   }
 }
 
+// A whole number takes no point at all; an amount of no decimals may end in one.
+TEST_F(NumberHelpersTest, KeyedNumbersKeepTheirFieldsDecimals) {
+  struct Row {
+    const char* text;
+    int decimals;
+    bool keyed;
+  } rows[] = {{" 12 ", kWholeNumber, true}, {"12.", kWholeNumber, false}, {"12.", 0, true},
+              {"1.5", 0, false},            {"1.55", 2, true},           {"1.555", kRateDecimals, false},
+              {".", kAnyDecimals, false},   {"1,5", kAnyDecimals, false}};
+  for (const Row& row : rows) EXPECT_EQ(IsKeyedNumber(row.text, row.decimals), row.keyed) << row.text;
+}
+
 TEST_F(NumberHelpersTest, DigitsToKeysGivesKeypadCodes) {
   std::string keys = "A";
   DigitsToKeys(keys, " 1290.5 ");

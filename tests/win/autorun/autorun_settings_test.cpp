@@ -47,25 +47,9 @@ TEST(SplitCommandPattern, FolderKeepsItsDriveAndEndingSeparator) {
   EXPECT_EQ(SplitCommandPattern("").folder, "");
 }
 
-TEST(CreateFolderWithParents, MakesEveryMissingFolderAndKeepsExistingOnes) {
-  ScratchFolder scratch;
-  const std::string deep = scratch.Path() + "a\\b/c\\";
-  ASSERT_TRUE(CreateFolderWithParents(deep));
-  EXPECT_TRUE(FileExists(scratch.Path() + "a\\b\\c"));
-  WriteTextFile(deep + "kept.dat", "x");
-  EXPECT_TRUE(CreateFolderWithParents(scratch.Path() + "a\\b\\c"));
-  EXPECT_TRUE(FileExists(deep + "kept.dat"));
-}
-
-TEST(CreateFolderWithParents, FileInTheWayOrNoFolderFails) {
-  ScratchFolder scratch;
-  WriteTextFile(scratch.Path() + "plain", "x");
-  EXPECT_FALSE(CreateFolderWithParents(scratch.Path() + "plain\\sub\\"));
-  EXPECT_FALSE(CreateFolderWithParents(""));
-}
-
 TEST(SortInNameOrder, NamesCompareWithoutCaseCharacterByCharacter) {
-  std::vector<std::wstring> names = {L"sco2.dat", L"SCO10.dat", L"sco1.dat", L"Sco1a.dat", L"sco0.DAT", L"a.dat"};
+  std::vector<std::wstring> names = {L"sco2.dat",  L"SCO10.dat", L"sco1.dat",
+                                     L"Sco1a.dat", L"sco0.DAT",  L"a.dat"};
   SortInNameOrder(names);
   const std::vector<std::wstring> expected = {L"a.dat",     L"sco0.DAT",  L"sco1.dat",
                                               L"SCO10.dat", L"Sco1a.dat", L"sco2.dat"};

@@ -7,6 +7,7 @@
 // After windows.h, whose types it uses.
 #include <tlhelp32.h>
 
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -58,6 +59,25 @@ bool Exists(const std::string& path) {
 // What `sc query` says of the service ("" when it does not know it).
 std::string ScQuery(const std::string& service) {
   return CommandOutput("sc query \"" + service + "\"").value_or("");
+}
+
+// The account the service manager starts the service as ("" when unknown).
+std::string ServiceAccount(const std::string& name) {
+  std::string account;
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (manager == nullptr) return account;
+  if (SC_HANDLE service = OpenServiceA(manager, name.c_str(), SERVICE_QUERY_CONFIG)) {
+    std::vector<BYTE> buffer(8192);
+    DWORD needed = 0;
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
+    if (QueryServiceConfigA(service, config, static_cast<DWORD>(buffer.size()), &needed) &&
+        config->lpServiceStartName != nullptr) {
+      account = config->lpServiceStartName;
+    }
+    CloseServiceHandle(service);
+  }
+  CloseServiceHandle(manager);
+  return account;
 }
 
 // Ravelin processes that a srvany service started.
@@ -119,10 +139,12 @@ class SpoolerServiceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const std::string bin = TestFolder();
-    for (const std::string& folder : {kInstall, kInstall + "Drivers\\", kInstall + "Utilities\\",
-                                      kInstall + "Spooler\\", kSpoolFolder, kScratch}) {
+    for (const std::string& folder : {kInstall, kInstall + "Drivers\\", kInstall + "Utilities\\", kScratch}) {
       CreateDirectoryA(folder.c_str(), nullptr);
     }
+    // Lathwell makes the spool folder, as on a fresh installation.
+    std::error_code ignored;
+    std::filesystem::remove_all(kSpoolFolder, ignored);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((bin + "*.dll").c_str(), &found);
     for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
@@ -174,7 +196,9 @@ class SpoolerServiceTest : public ::testing::Test {
   static bool ServiceGone() { return ScQuery(kService).empty() && ServiceRavelins() == 0; }
 
   protocol_test::PortKey port_{kPort, protocol_test::EthernetPortValues(protocol_test::FixturePorts().wire)};
-  SettingValue installationDir_{HKEY_LOCAL_MACHINE, kDriverKey, "InstallationDir", kInstall};
+  // Without its ending backslash, which the paths built from it must not miss.
+  SettingValue installationDir_{HKEY_LOCAL_MACHINE, kDriverKey, "InstallationDir",
+                                kInstall.substr(0, kInstall.size() - 1)};
   SettingValue spooler_{HKEY_LOCAL_MACHINE, kDriverKey, "EnableSpoolerAutoRun", "1"};
 };
 
@@ -186,6 +210,7 @@ TEST_F(SpoolerServiceTest, StoringWithBothBoxesRunsTheSpoolerUntilTheBoxIsCleare
   EXPECT_NE(ScQuery(kService).find("RUNNING"), std::string::npos) << ScQuery(kService);
   EXPECT_EQ(ScQuery(kFormerService), "");
   EXPECT_EQ(RegQuery(port_.path(), "AutoRun CommandFile"), kSpoolFolder + "sco*.dat");
+  EXPECT_EQ(ServiceAccount(kService), "NT AUTHORITY\\LocalService");
 
   protocol_test::SimControl sim(protocol_test::FixturePorts().control);
   sim.Run("log 1 clear");

@@ -74,7 +74,7 @@ TEST_F(EventExportsDll, TextEventsTranslateRegisterBytes) {
   EXPECT_STREQ(dataCapture(1, record, sizeof record), "820500000010000000002000");
   Bind<int(__stdcall*)(int)>("SetEnableTradDC")(1);
   EXPECT_STREQ(dataCapture(1, record, sizeof record), "02,05,-0000001000,-0000002000");
-  EXPECT_STREQ(dataCapture(1, record, 5), "");  // cut short
+  EXPECT_STREQ(dataCapture(1, record, 5), "8205000000");  // cut short: the record whole in hex
 }
 
 TEST_F(EventExportsDll, EnquiryAndUpdateWithoutConfigurationReportIt) {

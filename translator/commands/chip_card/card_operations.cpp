@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "config/keyed_fields.h"
 #include "language/command_field_values.h"
+#include "language/command_line.h"
 #include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/frame_exchange.h"
@@ -57,7 +59,9 @@ int UseCardInSale() {
   if (EcrStatusBytes().keyPosition != kRegPosition) return kResultNotInRegPosition;
   if (!FieldGiven(kCardPayment)) return kResultMandatoryField;
   const std::string& payment = FieldText(kCardPayment);
-  if (!IsDecimalText(payment) || Negative(payment)) return kResultIllegalValue;
+  // Blanks would key the payment key alone: the whole rest paid by card.
+  if (TrimmedSpan(payment).empty()) return kResultIllegalValue;
+  if (const int refused = CheckKeyedFields({{kCardPayment, KeyedValue::Amount}})) return refused;
   if (const int failed = WaitForCard()) return failed;
   if (FrameBuffer().data[1] != 0) return kResultChipCardError;
   KeyRecords keys;

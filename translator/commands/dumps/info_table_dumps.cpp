@@ -5,6 +5,7 @@
 
 #include "commands/dumps/dump_line.h"
 #include "commands/dumps/dump_writers.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/frame_exchange.h"
 #include "link/record_reads.h"
@@ -20,7 +21,6 @@ constexpr int kTable15Command = 39;
 constexpr int kTable21Command = 40;
 constexpr int kTable21NoteBytes = 16;
 constexpr int kRateBytes = 2;
-constexpr int kRateDecimals = 2;
 constexpr int kTable31Command = 59;
 constexpr int kTable31Records = 200;
 constexpr std::uint8_t kTable31Request = 17;

@@ -8,6 +8,7 @@
 
 #include "commands/dumps/dump_line.h"
 #include "commands/dumps/dump_writers.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/option_block.h"
 #include "link/record_reads.h"
@@ -81,9 +82,8 @@ int DumpNamedRecords(LineFile& file, bool numeric, int command, int base, int re
 int CurrencyRateBytes() { return CurrentRecord().ModelLetter == 'K' ? 6 : 4; }
 
 void CurrencyFields(DumpLine& line, const RecordData& r) {
-  constexpr int kRateDecimals = 3;
   const int rateBytes = CurrencyRateBytes();
-  line.Fixed(3, r.Bytes(kNameBytes, rateBytes), kRateDecimals);
+  line.Fixed(3, r.Bytes(kNameBytes, rateBytes), kExchangeRateDecimals);
   line.Number(4, r.Bytes(kNameBytes + rateBytes, 3)).Number(5, r.Bytes(kNameBytes + rateBytes + 3, 1));
 }
 

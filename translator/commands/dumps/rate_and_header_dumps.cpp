@@ -1,6 +1,7 @@
 // Files 3 and 4: the VAT rates, and the header lines in one line.
 #include "commands/dumps/dump_line.h"
 #include "commands/dumps/dump_writers.h"
+#include "language/number_helpers.h"
 #include "link/record_reads.h"
 #include "link/table_layout.h"
 #include "state/ecr_config.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr int kVatCommand = 33;
 constexpr int kHeaderCommand = 34;
 constexpr int kRateBytes = 2;
-constexpr int kRateDecimals = 2;
 
 // A run of `count` rates from table position `first`, each numbered in `field` from 1.
 int DumpRates(LineFile& file, bool numeric, const TableSpan& table, int first, int count, int field) {

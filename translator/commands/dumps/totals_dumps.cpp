@@ -29,7 +29,9 @@ void TotalField(DumpLine& line, int field, int number, RecordBytes bcd) {
   }
 }
 
-bool SevenOrF(const EcrConfigRecord& ecr) { return ecr.ModelLetter == '7' || ecr.ModelLetter == 'F'; }
+bool SevenOrF(const EcrConfigRecord& ecr) {
+  return ecr.ModelLetter == '7' || ecr.ModelLetter == 'F';
+}
 
 // Where the totals of a department record start.
 int DepartmentTotalsOffset(const EcrConfigRecord& ecr) {
@@ -65,20 +67,26 @@ int DumpFile22(LineFile& file, bool) {
   for (int k = 1; k <= table.count; ++k) {
     if (int error = 0; !ReadRecordAt(table.Address(k) + offset, 3 * n, r, error)) return error;
     DumpLine line(63, kNames);
-    line.Integer(1, k).Fixed(2, r.Bytes(0, n), kQuantityDecimals).Amount(3, r.Bytes(n, n)).Amount(4, r.Bytes(2 * n, n));
+    line.Integer(1, k)
+        .Fixed(2, r.Bytes(0, n), kQuantityDecimals)
+        .Amount(3, r.Bytes(n, n))
+        .Amount(4, r.Bytes(2 * n, n));
     if (const int error = line.Write(file)) return error;
   }
   return 0;
 }
 
-// After the price: the code, the second quantity, models 7 and F's four bytes, then the totals.
+// After the price: the code, the second quantity, models 7 and F's four bytes,
+// then the quantity and the total, which is as long as the price (table 2's
+// amounts all take BcdBytesA bytes).
 int DumpFile23(LineFile& file, bool) {
   const EcrConfigRecord& ecr = CurrentRecord();
   const TableSpan table = Table2(ecr);
   const bool secondQuantity = HasFeature(88);
-  const int secondAt = 3 + ecr.BcdBytesA + (HasFeature(90) ? 7 : 0);
+  const int amountBytes = ecr.BcdBytesA;
+  const int secondAt = 3 + amountBytes + (HasFeature(90) ? 7 : 0);
   const int quantityAt = secondAt + (secondQuantity ? kQuantityBytes : 0) + (SevenOrF(ecr) ? 4 : 0);
-  const int needed = std::min(table.recordBytes, quantityAt + kQuantityBytes + ecr.AmountBytes);
+  const int needed = std::min(table.recordBytes, quantityAt + kQuantityBytes + amountBytes);
   RecordData r;
   for (int k = 1; k <= table.count; ++k) {
     int error = 0;
@@ -87,7 +95,7 @@ int DumpFile23(LineFile& file, bool) {
     if (!read) return error;
     DumpLine line(64, kNames);
     line.Integer(1, k).Fixed(2, r.Bytes(quantityAt, kQuantityBytes), kQuantityDecimals);
-    line.Amount(3, r.Bytes(quantityAt + kQuantityBytes, ecr.AmountBytes));
+    line.Amount(3, r.Bytes(quantityAt + kQuantityBytes, amountBytes));
     if (secondQuantity) line.Fixed(4, r.Bytes(secondAt, kQuantityBytes), kQuantityDecimals);
     if (const int error = line.Write(file)) return error;
   }

@@ -15,6 +15,7 @@
 #include "state/ecr_config.h"
 #include "state/executor_state.h"
 #include "state/library_state.h"
+#include "state/transfer_state.h"
 
 namespace quadrel {
 namespace {
@@ -146,6 +147,11 @@ int ReadJournalDirect(const JournalRequest& r) {
     if (blocksWithoutLineFeed == kMaxBlocksWithoutLineFeed) return CloseWith(kResultConfigReadError);
   }
   if (!TrimAndCloseCaptureFile()) return kResultBatchFileOpenError;
+  // The file holds a part of the stretch: the result text says so.
+  if (sink.aborted()) {
+    Reply().ReplyExtra = IntMsgTable().Row(kMsgAborted);
+    Transfer().StoppedByHost = true;
+  }
   TransferStatsRecord& stats = Reply().TransferStats;
   stats.set = true;
   stats.lines = sink.lines();

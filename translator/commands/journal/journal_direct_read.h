@@ -21,7 +21,9 @@ std::array<std::uint8_t, kJournalSelectFrameBytes> JournalSelectFrame(const Jour
 // Runs the read into the open data-capture file (or none) and closes it.
 // 0, the exchange's error code, 5 for a register without the frame, 4096 +
 // the register's error byte, 4 after kMaxBlocksWithoutLineFeed blocks in a
-// row without a line feed, or 11 when the file did not take every line.
+// row without a line feed, or 11 when the file did not take every line. A
+// read the host stopped answers 0 with the lines so far, the "aborted" text
+// in its result text and sets the transfer state's StoppedByHost.
 int ReadJournalDirect(const JournalRequest& request);
 
 }  // namespace quadrel

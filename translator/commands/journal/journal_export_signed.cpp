@@ -11,6 +11,7 @@
 #include "run/key_batch_sender.h"
 #include "state/ecr_config.h"
 #include "state/library_state.h"
+#include "state/transfer_state.h"
 #include "text/capture_field.h"
 
 namespace quadrel {
@@ -69,6 +70,8 @@ int CmdJournalExportSigned() {
   std::string line = "#72 #13=2, #18=" + closure + ", #6=";
   const int read = TradExecCommand(AppendQuoted(line, names.journal));
   if (read != 0) return read;
+  // A journal the user stopped holds a part of the day: never signed.
+  if (Transfer().StoppedByHost) return kResultNonOk;
 
   const std::optional<std::string> digest = FileSha1Hex(names.journal);
   if (!digest || !WriteFileBytes(names.checksum, *digest + "\r\n")) {

@@ -14,6 +14,7 @@
 #include "link/settings_write_back.h"
 #include "state/ecr_config.h"
 #include "state/executor_state.h"
+#include "state/transfer_state.h"
 
 namespace quadrel {
 namespace {
@@ -53,6 +54,7 @@ int QueueJournalReport(const JournalRequest& r) {
 
 int CmdJournalRead() {
   ResetCaptureFile();
+  Transfer().StoppedByHost = false;
   if (!EcrIdle()) return kResultEcrNotIdle;
   if (const int error = ReadEcrConfig(0)) return error;
 

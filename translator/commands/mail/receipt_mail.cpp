@@ -8,6 +8,7 @@
 #include "files/line_file.h"
 #include "interfaces/registry.h"
 #include "language/command_field_values.h"
+#include "language/reply_file.h"
 #include "language/result_codes.h"
 #include "language/result_text.h"
 #include "platform/platform.h"
@@ -30,7 +31,8 @@ std::string DefaultMailServer() {
 }
 
 bool IsPhoneNumber(const std::string& text) {
-  return !text.empty() && text.size() <= kPhoneChars && text.find_first_not_of("+0123456789") == std::string::npos;
+  return !text.empty() && text.size() <= kPhoneChars &&
+         text.find_first_not_of("+0123456789") == std::string::npos;
 }
 
 // The mail's settings from the command line: false for a value the command
@@ -97,12 +99,10 @@ int CmdMailReceipt() {
     if (code != 0) return CloseAndReturn(code, answerFile);
   }
   MailPhoneNumber().clear();
-  const char* answer = failure == 0 ? "OK" : "KO";
-  SetPendingReply(answer);
-  if (answerFile.IsOpen()) WriteLine(answerFile, answer);
-  // A batch or an AutoRun errors file must see a mail that did not go, and why.
-  return CloseAndReturn(
-      failure == 0 ? kResultOk : FailWithDetail(kResultMailNotSent, MailNotSentText(failure)), answerFile);
+  // 11 when the answer file did not take the answer (a full disk), unless
+  // the mail did not go: a batch or an AutoRun errors file must see that, and why.
+  const int written = ReplyWithFile(failure == 0 ? "OK" : "KO", answerFile);
+  return failure == 0 ? written : FailWithDetail(kResultMailNotSent, MailNotSentText(failure));
 }
 
 }  // namespace quadrel

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "config/ecr_config_read.h"
+#include "config/keyed_fields.h"
 #include "config/model_table.h"
 #include "language/command_field_values.h"
+#include "language/command_line.h"
 #include "language/result_codes.h"
 #include "link/key_records.h"
 #include "link/register_checks.h"
@@ -28,11 +30,18 @@ int QueueFieldRecord(std::uint8_t fieldKey) {
   if (!InRegPosition()) return kResultNotInRegPosition;
   const bool numbered = FieldGiven(kFieldNumber);
   if (numbered && !FieldGiven(kFieldSecond)) return kResultMandatoryField;
+  if (const int refused = CheckKeyedFields({{kFieldNumber, KeyedValue::Number},
+                                            {kFieldSecond, KeyedValue::Number},
+                                            {kFieldPrefix, KeyedValue::Number}}))
+    return refused;
 
   KeyRecords keys;
   keys.Record().Key(fieldKey).Key(kKeyConfirm);
   if (FieldGiven(kFieldText)) keys.TextBytes(PcToEcrText(FieldText(kFieldText))).Key(kKeyConfirm);
-  if (numbered) keys.Digits(FieldText(kFieldPrefix) + FieldText(kFieldNumber));
+  // The prefix and the number are keyed as one number: no blank between them.
+  if (numbered)
+    keys.Digits(std::string(TrimmedSpan(FieldText(kFieldPrefix))) +
+                std::string(TrimmedSpan(FieldText(kFieldNumber))));
   keys.Key(kKeyConfirm);
   if (numbered) keys.Digits(FieldText(kFieldSecond)).Key(kKeyConfirm);
   return keys.Queue();

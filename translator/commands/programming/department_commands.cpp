@@ -1,6 +1,7 @@
 #include "commands/programming/department_commands.h"
 
 #include "language/command_field_values.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/register_checks.h"
 #include "link/table_keys.h"
@@ -9,11 +10,14 @@
 namespace quadrel {
 namespace {
 
+constexpr int kFeatureCompactLimit = 110;  // the limit kept as an amount, not a count
+
 bool SevenOrF(const EcrConfigRecord& ecr) { return ecr.ModelLetter == '7' || ecr.ModelLetter == 'F'; }
 
 // The department fields of every register but model 6 with its extension.
 void DepartmentFields(const EcrConfigRecord& ecr, TableKeys& keys) {
-  keys.Text(2).Price(6).Digits(3).DigitsUnless255(5);
+  const int limitDecimals = HasFeature(kFeatureCompactLimit) ? ecr.Decimals : kWholeNumber;
+  keys.Text(2).Price(6, ecr.Decimals).Digits(3, limitDecimals).DigitsUnless255(5);
   if (ecr.ModelLetter == 'M') keys.DigitsUnless255(12).DigitsUnless255(13);
   keys.DigitsThen147(4);
   if (HasFeature(59)) keys.DigitsThen147(8);
@@ -47,7 +51,7 @@ int CmdProgramDepartment() {
 int CmdProgramTable2() {
   const EcrConfigRecord& ecr = CurrentRecord();
   TableKeys keys;
-  keys.Table("2").Rec(1).Text(2).Price(4).Digits(3);
+  keys.Table("2").Rec(1).Text(2).Price(4, ecr.Decimals).Digits(3);
   if (HasFeature(31)) keys.DigitsThen147(5);
   if (SevenOrF(ecr)) keys.Digits(8).Digits(7);
   if (HasFeature(90)) keys.Digits(9);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "language/command_field_values.h"
+#include "language/number_helpers.h"
 #include "link/option_block.h"
 #include "link/register_checks.h"
 #include "link/table_keys.h"
@@ -25,7 +26,12 @@ constexpr int kLinePieces = 8;
 constexpr std::size_t kLinePieceChars = 16;
 constexpr std::string_view kYes = "2";
 
-bool NumberOption(int option) { return option == 2 || option == 7 || option == 13 || option == 21 || option == 22; }
+bool AmountOption(int option) {
+  return option == 21 || option == 22;
+}
+bool NumberOption(int option) {
+  return option == 2 || option == 7 || option == 13 || AmountOption(option);
+}
 
 // Option 27: its switch, then (when on) its eight lines.
 void LinesOption(TableKeys& keys, bool switchB) {
@@ -65,7 +71,7 @@ int CmdProgramOptions() {
     } else if (option == kOptionText) {
       keys.Text(option, kOptionTextBytes);
     } else if (NumberOption(option)) {
-      keys.Digits(option);
+      keys.Digits(option, AmountOption(option) ? ecr.Decimals : kWholeNumber);
     } else if (option == kOptionKeptAsIs) {
       keys.Confirm();
     } else if (option == kOptionLines) {

@@ -8,6 +8,7 @@
 
 #include "config/ecr_config_read.h"
 #include "language/command_field_values.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/register_checks.h"
 #include "link/register_link.h"
@@ -132,8 +133,13 @@ int CmdProgramTable4Record() {
   if (!FieldInteger(1, number) || number < 1 || number > ecr.Block4Width42) return kResultIllegalValue;
   if (!EcrIdle()) return kResultEcrNotIdle;
   TableKeys keys;
-  keys.KeyPosition4().Number(std::to_string(ecr.ModelLimitF)).Rec(1).Digits(3).Digits(4);
-  if (FeatureLevel(kFeatureTable4Text) == kTable4TextLevel) keys.Digits(5).Text(2);
+  // What the record's numbers hold is the register's: any decimals.
+  keys.KeyPosition4()
+      .Number(std::to_string(ecr.ModelLimitF))
+      .Rec(1)
+      .Digits(3, kAnyDecimals)
+      .Digits(4, kAnyDecimals);
+  if (FeatureLevel(kFeatureTable4Text) == kTable4TextLevel) keys.Digits(5, kAnyDecimals).Text(2);
   return keys.End1().Queue();
 }
 

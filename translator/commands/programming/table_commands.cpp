@@ -3,6 +3,7 @@
 #include <string>
 
 #include "language/command_field_values.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/frame_exchange.h"
 #include "link/register_checks.h"
@@ -44,7 +45,7 @@ int CmdProgramModifier() {
   TableKeys keys;
   keys.Table(std::to_string(modifier + kFirstModifierTable));
   if (!modelK) keys.DigitsThen147(3);
-  keys.Digits(4);
+  keys.Digits(4, kAnyDecimals);  // what a modifier holds is the register's
   if (!modelK) keys.Text(2);
   return keys.End1().Queue();
 }
@@ -54,7 +55,14 @@ int CmdProgramCurrency() {
   if (!HasCurrencyTable()) return kResultCurrenciesNotSupported;
   if (!RecordNumber(kCurrencies, number)) return kResultIllegalValue;
   TableKeys keys;
-  return keys.Table("8").Rec(1).Digits(4).Price(3).Digits(5).Text(2, kNameBytes).End2().Queue();
+  return keys.Table("8")
+      .Rec(1)
+      .Digits(4)
+      .Price(3, kExchangeRateDecimals)
+      .Digits(5)
+      .Text(2, kNameBytes)
+      .End2()
+      .Queue();
 }
 
 int CmdProgramGroup() {
@@ -79,7 +87,7 @@ int CmdProgramTable15() {
   TableKeys keys;
   keys.Table("15").Rec(1).Digits(2);
   if (value == 0) return keys.End1().Queue();
-  keys.Text(3).Digits(4).Digits(5).Digits(6);
+  keys.Text(3).Digits(4).Digits(5, ecr.Decimals).Digits(6);
   if (HasFeature(78) || ecr.ExtInfoB != 0) keys.Digits(11);
   return keys.End2().Queue();
 }
@@ -91,13 +99,16 @@ int CmdProgramTable21() {
   TableKeys keys;
   keys.Table("21").Rec(1).Digits(2).Digits(3);
   for (int text = 4; text <= 7; ++text) keys.Text(text);
-  return keys.Digits(8).Digits(9).Digits(10).End2().Queue();
+  return keys.Digits(8, kRateDecimals).Digits(9).Digits(10, kRateDecimals).End2().Queue();
 }
 
-// The register ends this table by itself after the text.
+// The register ends this table by itself after the text. What its numbers
+// hold is the register's: any decimals.
 int CmdProgramTable251() {
   TableKeys keys;
-  return keys.Number("251").Digits(1).Digits(2).Digits(3).Digits(4).Text(5).Queue();
+  keys.Number("251");
+  for (int slot = 1; slot <= 4; ++slot) keys.Digits(slot, kAnyDecimals);
+  return keys.Text(5).Queue();
 }
 
 }  // namespace quadrel

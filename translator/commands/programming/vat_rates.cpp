@@ -51,8 +51,9 @@ int ChosenSlot() {
 int CmdProgramVatRate() {
   const int slot = ChosenSlot();
   const std::string& value = FieldText(kFieldValue);
-  // A rate is never negative; the keypad has no minus key to send.
-  if (slot == 0 || !IsDecimalText(value) || value.find('-') != std::string::npos) return kResultIllegalValue;
+  // A rate is never negative (the keypad has no minus key) and keeps two
+  // decimals: '.' alone would key a rate of 0, '22.555' no rate at all.
+  if (slot == 0 || !FieldKeysNumber(kFieldValue, kRateDecimals)) return kResultIllegalValue;
   KeyRecords keys;
   keys.Record().Key(kVatTable).Key(kKeyTable).Key(kKeyNextField);
   if (slot > 1) {

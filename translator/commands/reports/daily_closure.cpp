@@ -10,6 +10,7 @@
 #include "commands/reports/report_keys.h"
 #include "files/capture_file.h"
 #include "language/command_field_values.h"
+#include "language/result_codes.h"
 #include "link/key_batch.h"
 #include "run/command_executor.h"
 #include "run/key_batch_sender.h"
@@ -24,21 +25,27 @@ constexpr std::uint8_t kFunctionKey = 0x93;
 constexpr int kClosurePosition = 3;
 constexpr int kQrSlot = 3;
 constexpr std::string_view kFixedFunctionModels = "ADHN";  // always function 1
+constexpr int kMaxFunction = 999;  // the register's functions have three digits at most
 constexpr char kQrFile[] = "qrcode.txt";
 
-int ClosureFunction(const ReportModel& model) {
-  int function = 1;
-  if (FieldGiven(1) && !FieldInteger(1, function)) function = 1;
-  if (model.letter != 0 && kFixedFunctionModels.find(model.letter) != std::string_view::npos) function = 1;
-  return function;
+// The function #1 gives, 1 when it is not given; false for one that is not a
+// whole number in range, which must not fall back to 1 and close the day.
+bool GivenFunction(int& function) {
+  function = 1;
+  return !FieldGiven(1) || FieldKeyedWhole(1, kMaxFunction, function);
 }
 
-int QueueClosure(const ReportModel& model) {
+int ClosureFunction(const ReportModel& model, int given) {
+  if (model.letter != 0 && kFixedFunctionModels.find(model.letter) != std::string_view::npos) return 1;
+  return given;
+}
+
+int QueueClosure(const ReportModel& model, int givenFunction) {
   KeyRecords keys;
   keys.KeyPosition(kClosurePosition);
   // The first record after the key position may close the day.
   const int closureRecord = KeyBatch().Count() + keys.Count();
-  if (const int function = ClosureFunction(model); function != 0) {
+  if (const int function = ClosureFunction(model, givenFunction); function != 0) {
     keys.Record().Digits(std::to_string(function)).Key(kFunctionKey).Key(kConfirmKey);
     if (NeedsSecondConfirm(model)) keys.Record().Key(kConfirmKey);
   } else {
@@ -65,11 +72,13 @@ int RunLines(std::initializer_list<const char*> lines) {
 }  // namespace
 
 int CmdDailyClosure() {
+  int function = 1;
+  if (!GivenFunction(function)) return kResultIllegalValue;
   if (const int error = PrepareReportEcr()) return error;
   // Copied now: the nested lines below clear the command's fields.
   const bool reprintAsQr = FieldSwitchOn(kQrSlot);
   const bool sendDocuments = Library().switches.SendZAE;
-  if (const int error = QueueClosure(CurrentReportModel())) return error;
+  if (const int error = QueueClosure(CurrentReportModel(), function)) return error;
   Executor().StopOnRecordError = 1;
   if (!reprintAsQr && !sendDocuments) return 0;
 

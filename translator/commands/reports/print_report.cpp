@@ -3,6 +3,7 @@
 // of reports 201 and 203, #8/#9 dates (DDMMYY) of reports 202 and 204, #10
 // capture file.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -66,9 +67,13 @@ int AddRangeFields(int report, KeyRecords& keys) {
 int CmdPrintReport() {
   CaptureFile().keepLines = 0;
   ResetCaptureFile();
+  // A report number that is not one must not fall back to report 1, the
+  // closure when resetting.
+  int report = 1;
+  if (FieldGiven(1) && !FieldKeyedWhole(1, std::numeric_limits<int>::max(), report))
+    return kResultIllegalValue;
   if (const int error = PrepareReportEcr()) return error;
 
-  const int report = Number(1, 1);
   const bool resetting = Number(2, 0) == 1;
   const ReportModel model = CurrentReportModel();
   const int keptLines = model.letter == 'J' && model.subLetter == 'K' ? kJkKeptLines : 0;

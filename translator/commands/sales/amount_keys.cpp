@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "commands/sales/keyed_fields.h"
+#include "config/keyed_fields.h"
 #include "language/command_field_values.h"
 #include "language/result_codes.h"
 #include "link/key_records.h"

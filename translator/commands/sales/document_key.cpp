@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "config/ecr_config_read.h"
+#include "config/keyed_fields.h"
 #include "config/model_table.h"
 #include "language/command_field_values.h"
 #include "language/result_codes.h"
@@ -40,6 +41,7 @@ int CmdKeyWithTextLines() {
   int key187 = 0;
   const bool withKey187 = FieldInteger(kFieldKey187, key187) && key187 == 1;
   if (withKey187 && !HasKey187()) return kResultVersionNotSupported;
+  if (const int refused = CheckKeyedFields({{kFieldNumber, KeyedValue::Number}})) return refused;
 
   KeyRecords keys;
   if (choice >= 2 && FeatureLevel(kFeatureDocumentTexts) > 1) AddDocumentLines(keys, kFieldFirstLine);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "commands/sales/keyed_fields.h"
+#include "config/keyed_fields.h"
 #include "config/model_table.h"
 #include "language/command_field_values.h"
 #include "language/command_fields.h"
@@ -104,8 +104,10 @@ int CmdSellItem() {
   const bool fast = FastSales();
   if (!fast && !InRegPosition()) return kResultNotInRegPosition;
   if (!FieldGiven(kFieldDepartment) && !FieldGiven(kFieldArticle)) return kResultNoDepartmentOrArticle;
-  if (const int refused =
-          CheckKeyedFields({{kFieldQuantity, KeyedValue::Quantity}, {kFieldPrice, KeyedValue::Amount}}))
+  if (const int refused = CheckKeyedFields({{kFieldDepartment, KeyedValue::Number},
+                                            {kFieldArticle, KeyedValue::Number},
+                                            {kFieldQuantity, KeyedValue::Quantity},
+                                            {kFieldPrice, KeyedValue::Amount}}))
     return refused;
   KeyRecords keys;
   if (fast) keys.Record();
@@ -145,7 +147,9 @@ int CmdSellItemAndPay() {
   if (FieldGiven(kFieldSalePaymentType) && !FieldInteger(kFieldSalePaymentType, type))
     return kResultIllegalValue;
   if (type > static_cast<int>(kLastKeyedPayment)) return kResultIllegalValue;
-  if (const int refused = CheckKeyedFields({{kFieldQuantity, KeyedValue::Quantity},
+  if (const int refused = CheckKeyedFields({{kFieldNumber169, KeyedValue::Number},
+                                            {kFieldSaleDepartment, KeyedValue::Number},
+                                            {kFieldQuantity, KeyedValue::Quantity},
                                             {kFieldPrice, KeyedValue::Amount},
                                             {kFieldTendered, KeyedValue::Amount}}))
     return refused;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "config/keyed_fields.h"
 #include "config/model_table.h"
 #include "language/command_field_values.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/key_records.h"
 #include "link/register_checks.h"
@@ -40,8 +42,12 @@ int CmdKey158Sequence() {
   const bool kindGiven = FieldGiven(kFieldKind);
   const bool kindKeyed = !FieldIsFlag(kFieldKind);
   int kind = 0;
-  if (kindGiven && kindKeyed && (!FieldInteger(kFieldKind, kind) || !KindAllowed(kind)))
+  // The kind is keyed as it is written: "+2" reads as 2 but keys the clear key.
+  if (kindGiven && kindKeyed &&
+      (!IsKeyedNumber(FieldText(kFieldKind), kWholeNumber) || !FieldInteger(kFieldKind, kind) ||
+       !KindAllowed(kind)))
     return kResultIllegalValue;
+  if (const int refused = CheckKeyedFields({{kFieldNumber, KeyedValue::Number}})) return refused;
 
   KeyRecords keys;
   if (doubleKey) {

@@ -54,7 +54,7 @@ int CmdSetKeyPosition() {
   std::string& position = CommandFields().value[kFieldPosition];
   for (int slot = kFieldFirstPositionFlag; position.empty() && slot <= kFieldLastPositionFlag; ++slot)
     if (FieldIsFlag(slot)) position = std::to_string(slot - kFieldFirstPositionFlag + 1);
-  if (!IsKeyedNumber(position, 0)) return kResultIllegalValue;
+  if (!IsKeyedNumber(position, kWholeNumber)) return kResultIllegalValue;
   KeyRecords keys;
   keys.Record().Digits(position).Key(kKeyPosition);
   return keys.Queue();

@@ -4,6 +4,7 @@
 #include "link/frame_exchange.h"
 #include "link/register_link.h"
 #include "platform/platform.h"
+#include "state/executor_state.h"
 
 namespace quadrel {
 namespace {
@@ -100,7 +101,12 @@ void SetResetToIdlePause(ResetPauseFunction pause) {
 
 int CmdResetToIdle() {
   for (int attempt = 1; attempt <= kResetAttempts; ++attempt) {
-    if (const Outcome outcome = Attempt(); outcome.done) return outcome.result;
+    if (const Outcome outcome = Attempt(); outcome.done) {
+      // A voided receipt or a register still blocked is what the caller must
+      // hear: run again on the register this left, the line would answer 0.
+      if (outcome.result != 0) Executor().NoRetry = 1;
+      return outcome.result;
+    }
     if (attempt < kResetAttempts) Pause(kResetPauseMs);
   }
   return kResultResetGaveUp;

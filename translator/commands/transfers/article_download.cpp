@@ -40,9 +40,11 @@ class ArticleDownload {
     bool stopped = false;
     if (const int error = Records(stopped)) return run_.Finish(error);
     if (!stopped) return run_.Finish(Close());
-    // Stopped by the host or by the data file: the register's count means nothing now.
+    // Stopped by the host, by the data file or by records lost under
+    // clearing: the register's count means nothing now.
     int answer = 0;
-    return run_.Finish(ExchangeRecordRequest(0, kCloseDownload, {}, answer));
+    const int closed = ExchangeRecordRequest(0, kCloseDownload, {}, answer);
+    return run_.Finish(closed != 0 ? closed : lostUnderClearing_ ? kResultRecordsMissing : 0);
   }
 
  private:
@@ -78,6 +80,14 @@ class ArticleDownload {
       if (FrameBuffer().length < kRecordStart) return kClassAnswerLetter | FrameBuffer().data[0];
       const int sequence = SequenceNumber();
       if (Numbered() && lastSequence_ >= 0 && sequence > lastSequence_ + 1) {
+        // Cleared, the last record taken is gone from the register and cannot
+        // lead a resume: the download ends with the file holding exactly what
+        // left the register, the rest (this record too) staying there.
+        if (options_.clear) {
+          lostUnderClearing_ = true;
+          stopped = true;
+          return 0;
+        }
         if (const int error = Resume()) return error;
         continue;
       }
@@ -138,6 +148,7 @@ class ArticleDownload {
   RecordBytes lastCode_;
   int lastSequence_ = -1;
   int received_ = 0;
+  bool lostUnderClearing_ = false;
 };
 
 }  // namespace

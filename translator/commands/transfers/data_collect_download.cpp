@@ -76,7 +76,12 @@ int XferDataCollectToFile(LineFile& data, LineFile* log, const TransferOptions& 
     const std::span<const std::uint8_t> record(reply.data.data() + kRecordStart,
                                                static_cast<std::size_t>(reply.length - kRecordStart));
     std::string line;
-    FormatDataCaptureRecord(SelectedEcr(), line, record, options.captureMode);
+    // Any record too short for its kind's fields gives no line either: the
+    // download ends with the error, so no clearing deletes what the file lacks.
+    if (!FormatDataCaptureRecord(SelectedEcr(), line, record, options.captureMode)) {
+      run.CountError(kShortRecord, true);
+      break;
+    }
     if (!run.WriteDataLine(line, false)) break;
     if (selection.numberValue != 0 && (kind == kKindReceiptEnd || kind == kKindSelectionEnd)) break;
   }

@@ -301,17 +301,20 @@ void KindFields(CaptureLine& l, int kind, const EcrConfigRecord& config) {
 
 }  // namespace
 
-std::string& FormatDataCaptureRecord(int ecr, std::string& dst, std::span<const std::uint8_t> record,
-                                     int mode) {
-  if (mode == CAPTURE_MODE_HEX) return dst += BytesToHex(record);
-  if (record.empty()) return dst;
+bool FormatDataCaptureRecord(int ecr, std::string& dst, std::span<const std::uint8_t> record, int mode) {
+  if (mode == CAPTURE_MODE_HEX) {
+    dst += BytesToHex(record);
+    return true;
+  }
+  if (record.empty()) return true;
   const EcrConfigRecord& config = EventRecord(ecr);
   CaptureLine line(record, config, mode == CAPTURE_MODE_FLAGGED);
   const int kind = record[0] & kKindMask;
   line.Kind(kind);
   KindFields(line, kind, config);
-  if (!line.Truncated()) dst += line.Text();
-  return dst;
+  if (line.Truncated()) return false;
+  dst += line.Text();
+  return true;
 }
 
 }  // namespace quadrel

@@ -74,7 +74,10 @@ const char* QUADREL_CALL Trad_DCXEvent(int, const unsigned char* data, int len) 
 const char* QUADREL_CALL Trad_DCYEvent(int ecr, const unsigned char* data, int len) {
   static std::string text;
   return ResultText(text, [&](std::string& out) {
-    FormatDataCaptureRecord(ecr, out, EventBytes(data, len), DataCaptureMode());
+    // A record too short for its kind's fields goes whole in hex rather than
+    // as an empty text the client would take for a record.
+    const std::span<const std::uint8_t> record = EventBytes(data, len);
+    if (!FormatDataCaptureRecord(ecr, out, record, DataCaptureMode())) out = BytesToHex(record);
   });
 }
 

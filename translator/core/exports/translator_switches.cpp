@@ -1,9 +1,11 @@
 #include "exports/translator_switches.h"
 
-#include <cstring>
 #include <strings.h>
 
+#include <cstring>
+
 #include "interfaces/registry.h"
+#include "platform/folder_paths.h"
 #include "platform/platform.h"
 
 namespace quadrel {
@@ -46,8 +48,7 @@ std::string ReadTranslatorSwitches(const std::string& iniPath, TranslatorSwitche
   std::string installationDir;
   if (platform::ReadSettingText(platform::SettingsRoot::LocalMachine, registry::kDriverKey,
                                 registry::kInstallationDir, kInstallationDirBytes, installationDir)) {
-    // The value normally ends with a backslash; it is used as it comes.
-    path = installationDir + "\\Drivers\\TALLIS.INI";
+    path = platform::JoinPath(installationDir, {"Drivers", "TALLIS.INI"});
   }
   ReadOnSwitch(registry::kBufferFlush, switches.BufferFlush);
   ReadOnSwitch(registry::kFixDepDescLen, switches.FixDepDescLen);

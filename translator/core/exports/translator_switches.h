@@ -10,8 +10,8 @@
 namespace quadrel {
 
 // Reads the switches in their fixed order; missing or unreadable values leave
-// the defaults. Returns the definitions-file path: InstallationDir +
-// "\Drivers\TALLIS.INI" when that value exists, else iniPath unchanged.
+// the defaults. Returns the definitions-file path: "Drivers\TALLIS.INI" in
+// InstallationDir when that value exists, else iniPath unchanged.
 std::string ReadTranslatorSwitches(const std::string& iniPath, TranslatorSwitches& switches);
 
 // How one value text turns a switch on or off ("1"/"YES" and "0"/"NO", any case).

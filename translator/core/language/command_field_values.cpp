@@ -39,6 +39,14 @@ bool FieldInteger(int slot, int& value) {
   return true;
 }
 
+bool FieldKeyedWhole(int slot, int max, int& value) {
+  int parsed = 0;
+  if (!IsKeyedNumber(FieldText(slot), kWholeNumber) || !FieldInteger(slot, parsed) || parsed > max)
+    return false;
+  value = parsed;
+  return true;
+}
+
 bool FieldKeysNumber(int slot, int maxDecimals) {
   const std::string& text = FieldText(slot);
   return text.find_first_not_of(' ') == std::string::npos || IsKeyedNumber(text, maxDecimals);

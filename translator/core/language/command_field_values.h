@@ -29,6 +29,10 @@ bool FieldSwitchOn(int slot);
 // nothing is read as 0 by accident.
 bool FieldInteger(int slot, int& value);
 
+// Field `slot` holds a whole number as the register keys one (digits, blanks
+// around them at most) from 0 to `max`: true with `value` set.
+bool FieldKeyedWhole(int slot, int max, int& value);
+
 // Field `slot` may be keyed as a number: it holds nothing but blanks (keyed
 // as nothing, as an empty field) or a number IsKeyedNumber takes with
 // `maxDecimals`.

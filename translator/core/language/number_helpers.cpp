@@ -143,8 +143,9 @@ bool IsKeyedNumber(std::string_view text, int maxDecimals, bool signAllowed) {
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   const auto allDigits = [](std::string_view part) { return std::all_of(part.begin(), part.end(), IsDigit); };
   const std::size_t digits = whole.size() + fraction.size();
+  if (maxDecimals == kWholeNumber && point != std::string_view::npos) return false;
   return allDigits(whole) && allDigits(fraction) && digits > 0 && digits <= kMaxKeyedDigits &&
-         (maxDecimals == kAnyDecimals || fraction.size() <= static_cast<std::size_t>(maxDecimals));
+         (maxDecimals < 0 || fraction.size() <= static_cast<std::size_t>(maxDecimals));
 }
 
 std::string& DigitsToKeys(std::string& dst, std::string_view text) {

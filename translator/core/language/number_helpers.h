@@ -34,16 +34,24 @@ bool IsIntegerText(std::string_view text);
 
 // Decimals a quantity keeps on the register.
 constexpr int kQuantityDecimals = 3;
+// Decimals of a VAT rate (hundredths of a percent) and of an exchange rate.
+constexpr int kRateDecimals = 2;
+constexpr int kExchangeRateDecimals = 3;
 // IsKeyedNumber without a limit on the decimals.
 constexpr int kAnyDecimals = -1;
+// IsKeyedNumber for a number the register keys as a number (a department,
+// an article, a record, a function): digits only, not even a point, where
+// an amount of no decimals may still end in one.
+constexpr int kWholeNumber = -2;
 // The widest number a register field holds: nine BCD bytes.
 constexpr std::size_t kMaxKeyedDigits = 18;
 
 // The one rule for a number keyed in or compared with a register amount:
 // blanks around it, a leading '-' only when `signAllowed`, then digits with
 // at most one '.', at least one digit, at most kMaxKeyedDigits of them and at
-// most `maxDecimals` after the point. Anything else (a letter, a comma, a
-// blank inside) would key the clear key or the wrong digits.
+// most `maxDecimals` after the point (no point at all for kWholeNumber).
+// Anything else (a letter, a comma, a blank inside) would key the clear key
+// or the wrong digits.
 bool IsKeyedNumber(std::string_view text, int maxDecimals = kAnyDecimals, bool signAllowed = false);
 
 // Appends the keypad code of every character of `text` (without leading and

@@ -1,5 +1,5 @@
 // The one-shot reply text of a command that also writes it to an answer
-// file the client named (commands 71 and 79).
+// file the client named (commands 71, 75 and 79).
 #pragma once
 
 #include <string_view>

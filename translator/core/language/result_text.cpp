@@ -115,7 +115,9 @@ void FormatResultText(std::string& dst, int code) {
     return;
   }
   if (code == kResultNonOk) {
-    dst += IntMsgTable().Row(kMsgNonOk);
+    // A line the user stopped says so here too.
+    dst += IntMsgTable().Row(kMsgNonOk) + Reply().ReplyExtra;
+    Reply().ReplyExtra.clear();
     return;
   }
   const int resultClass = ResultClass(code);

@@ -26,8 +26,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-TableKeys& TableKeys::NumberField(std::string_view number, int after) {
-  illegal_ |= !IsKeyedNumber(number);
+TableKeys& TableKeys::NumberField(std::string_view number, int after, int decimals) {
+  illegal_ |= !IsKeyedNumber(number, decimals);
   records_.Record().Digits(number);
   if (after != 0) records_.Key(static_cast<std::uint8_t>(after));
   records_.Key(kKeyConfirm);
@@ -48,17 +48,17 @@ TableKeys& TableKeys::Number(std::string_view number) { return NumberField(numbe
 TableKeys& TableKeys::NumberThen147(std::string_view number) { return NumberField(number, kKeyTable); }
 
 TableKeys& TableKeys::Then(std::string_view number, std::uint8_t key) {
-  illegal_ |= !number.empty() && !IsKeyedNumber(number);
+  illegal_ |= !number.empty() && !IsKeyedNumber(number, kWholeNumber);
   records_.Digits(number).Key(key);
   return *this;
 }
 
-TableKeys& TableKeys::Digits(int slot) {
-  return FieldGiven(slot) ? NumberField(FieldText(slot), 0) : Confirm();
+TableKeys& TableKeys::Digits(int slot, int decimals) {
+  return FieldGiven(slot) ? NumberField(FieldText(slot), 0, decimals) : Confirm();
 }
 
-TableKeys& TableKeys::Price(int slot) {
-  return TrimBlanks(FieldText(slot)) == "0.00" ? NumberField("0", 0) : Digits(slot);
+TableKeys& TableKeys::Price(int slot, int decimals) {
+  return TrimBlanks(FieldText(slot)) == "0.00" ? NumberField("0", 0) : Digits(slot, decimals);
 }
 
 TableKeys& TableKeys::DigitsThen147(int slot) {

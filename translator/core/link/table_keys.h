@@ -1,9 +1,10 @@
 // The key records that program one record of a register table the way an
 // operator keys it in: select the table, select the record, confirm field
 // after field, end. Fields take their values from the command's parameter
-// slots; a value that cannot be keyed (a number with other characters or
-// too many digits, a text over its one-byte length) makes Queue return 265
-// with nothing queued, so no table is left half keyed.
+// slots; a value that cannot be keyed (a number with other characters, too
+// many digits or more decimals than the field keeps, a text over its
+// one-byte length) makes Queue return 265 with nothing queued, so no table
+// is left half keyed. Numbers are whole unless a field says its decimals.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "language/number_helpers.h"
 #include "link/key_records.h"
 
 namespace quadrel {
@@ -31,10 +33,13 @@ class TableKeys {
   // The digits of `number` and `key` added to the record just built.
   TableKeys& Then(std::string_view number, std::uint8_t key);
 
-  // One field each: 'A', the value, 145; 'A' 145 alone when the slot is empty.
-  TableKeys& Digits(int slot);
+  // One field each: 'A', the value, 145; 'A' 145 alone when the slot is
+  // empty. `decimals` as IsKeyedNumber takes them: kWholeNumber, the
+  // register's Decimals for an amount, kAnyDecimals where what the register
+  // keeps is not known.
+  TableKeys& Digits(int slot, int decimals = kWholeNumber);
   // Digits, a price of exactly "0.00" keyed as "0".
-  TableKeys& Price(int slot);
+  TableKeys& Price(int slot, int decimals);
   // Digits followed by key 147.
   TableKeys& DigitsThen147(int slot);
   // Digits of a hexadecimal value: A-F (either case) have no digit key and
@@ -58,7 +63,7 @@ class TableKeys {
 
  private:
   // 'A', the keys of `number`, `after` (0: none), 145.
-  TableKeys& NumberField(std::string_view number, int after);
+  TableKeys& NumberField(std::string_view number, int after, int decimals = kWholeNumber);
   // A text field of register bytes, refused over `width` of them.
   TableKeys& EcrText(const std::string& text, std::size_t width);
 

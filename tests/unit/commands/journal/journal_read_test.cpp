@@ -185,6 +185,9 @@ TEST_F(JournalRead, TheHostStopsTheReadAfterTheBlockItAbortsIn) {
   host.expect(bytes({'O', 16})).answer(0, Block(0, "A\nB\nC\n"));
   EXPECT_EQ(Run("#72 #1=010124, #13" + Out()), 0);
   EXPECT_EQ(Written(), "A\r\nB\r\nC\r\n");
+  std::string text;
+  FormatResultText(text, 0);
+  EXPECT_EQ(text.rfind("OK. *** ABORTED BY USER *** (3 Lines", 0), 0u) << text;
 }
 
 TEST_F(JournalRead, RefusalsCloseTheFileAndKeepItsLines) {

@@ -177,6 +177,18 @@ TEST_F(JournalExportSim, AJournalCutShortGetsNoChecksum) {
   EXPECT_FALSE(fs::exists(File("2", ".sh1")));
 }
 
+TEST_F(JournalExportSim, AJournalTheUserStoppedGetsNoChecksum) {
+  host_.onProgress = [](int call, int* abort) {
+    if (call == 2) *abort = 1;
+  };
+  EXPECT_EQ(Run("#76 #1=2, #2='" + dir_.string() + "/'"), kResultNonOk);
+  std::string text;
+  FormatResultText(text, kResultNonOk);
+  EXPECT_EQ(text, "NON OK.  *** ABORTED BY USER *** ");
+  EXPECT_LT(quadrel_test::FileText(File("2", ".txt")).size(), receipts_[1].size());  // the part read stays
+  EXPECT_FALSE(fs::exists(File("2", ".sh1")));
+}
+
 TEST(JournalExportNames, TheFolderGetsOneSeparator) {
   for (const char* folder : {"C:\\out", "C:\\out\\"})
     EXPECT_EQ(MakeSignedExportNames(folder, "ID", "7").checksum, "C:\\out\\ID_7.sh1") << folder;

@@ -119,7 +119,8 @@ TEST_F(MailCommandsPeer, AClosureMailNotSentSaysWhyInItsErrorText) {
   const std::pair<std::string, const char*> cases[] = {
       {"#4, #6='" + peer_.at("SASL_PASSWORD") + "', #10=" + peer_.at("PORT_SELFSIGNED"), "TLS FAILED (414)"},
       {"#4, #6='wrong', #10=" + peer_.at("PORT_AUTHONLY"), "AUTHENTICATION FAILED ("},
-      {"#6='" + peer_.at("SASL_PASSWORD") + "', #10=" + peer_.at("PORT_AUTHONLY"), "REFUSED BY THE SERVER (309)"},
+      {"#6='" + peer_.at("SASL_PASSWORD") + "', #10=" + peer_.at("PORT_AUTHONLY"),
+       "REFUSED BY THE SERVER (309)"},
   };
   for (const auto& [fields, reason] : cases) {
     const int code = Run("#120 " + common + fields);
@@ -142,13 +143,26 @@ TEST_F(MailCommandsPeer, AReceiptPictureGoesToTheDefaultServerWithAuthAndIsRemov
   EXPECT_FALSE(fs::exists("+3905512_.bmp"));
   EXPECT_EQ(MailPhoneNumber(), "");
 
-  const auto messages = mail_test::WaitForMessages(peer_.at("MAILDIR"), "X-Mailer: ECR Velmora\n", 1);
+  // Found by its number: the other receipt mails of these tests share the mailer text.
+  const auto messages = mail_test::WaitForMessages(peer_.at("MAILDIR"), "\n+3905512\n", 1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("\n+3905512\n"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("X-Mailer: ECR Velmora\n"), std::string::npos) << messages[0];
   const std::string picture = mail_test::AttachmentBytes(messages[0], "+3905512_.bmp");
   ASSERT_GT(picture.size(), 54u);
   EXPECT_EQ(picture.substr(0, 2), "BM");
   EXPECT_EQ(picture[28], 24) << "a 24-bit bitmap";
+}
+
+// An answer file that cannot take the answer (a full disk) is 11, though the mail went.
+TEST_F(MailCommandsPeer, AReceiptMailWhoseAnswerFileCannotBeWrittenAnswers11) {
+  ASSERT_TRUE(BindPictureLibrary(PICTOR_LIBRARY));
+  mail_test::SetLastReceipt(Reg(), 42);
+  const std::string line =
+      "#75 #3, #4='" + peer_.at("SASL_USER") + "', #5='" + peer_.at("SASL_PASSWORD") +
+      "', #6='till@quadrel.test', #7='sink@quadrel.test', #8='127.0.0.1', #9=" + peer_.at("PORT_AUTHONLY") +
+      ", #10=1, #11='/dev/full', #12='+3905599'";
+  EXPECT_EQ(Run(line), kResultBatchFileOpenError);
+  EXPECT_EQ(mail_test::WaitForMessages(peer_.at("MAILDIR"), "\n+3905599\n", 1).size(), 1u);
 }
 
 }  // namespace

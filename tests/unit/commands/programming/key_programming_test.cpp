@@ -97,7 +97,8 @@ TEST_F(KeyAndVatProgramming, VatRateSlotsOnModelMAndOtherModels) {
   }
 }
 
-TEST_F(KeyAndVatProgramming, VatRateSlotsOutsideTheRegistersRatesAreRefused) {
+// Slots outside the register's rates, and rates it cannot keep (two decimals, never negative).
+TEST_F(KeyAndVatProgramming, VatRateSlotsOrRatesTheRegisterCannotKeepAreRefused) {
   Executor().ProgSessionState = 1;
   struct Row {
     char model;
@@ -105,7 +106,7 @@ TEST_F(KeyAndVatProgramming, VatRateSlotsOutsideTheRegistersRatesAreRefused) {
   } rows[] = {
       {'M', "#33 #2=10"},       {'M', "#33 #1=5, #2=10"}, {'M', "#33 #5=8"},       {'M', "#33 #6=5"},
       {'X', "#33 #2=10, #5=2"}, {'X', "#33 #1=5"},        {'X', "#33 #1=-1"},      {'X', "#33 #1=1, #2=-10"},
-      {'X', "#33 #1=1, #2"},
+      {'X', "#33 #1=1, #2"},    {'X', "#33 #1=3, #2='.'"}, {'X', "#33 #1=1, #2=22.555"}, {'X', "#33 #1=1, #2='2,5'"},
   };
   for (const Row& row : rows) {
     EcrRecord(1).ModelLetter = row.model;

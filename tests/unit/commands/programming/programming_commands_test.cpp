@@ -94,6 +94,7 @@ class ProgrammingCommands : public test_support::WithShippedDefinitions<Translat
     ecr.EcrNumber = 1;
     ecr.IdentityByte47 = 10;
     ecr.AmountBytes = 5;
+    ecr.Decimals = 2;
     if (row.setup) row.setup(ecr);
     Executor().ProgSessionState = 1;
     host.expect("S").answer(0, row.status);
@@ -219,6 +220,17 @@ TEST_F(ProgrammingCommands, RefusalsQueueNothing) {
       {"REPARTO NUMERO=11", Model('T'), {}, {}, 270},
       {"REPARTO NUMERO=1, DESCRIZ='" + longText + "'", Model('T'), {}, {}, 265},
       {"REPARTO NUMERO=1, PREZZO='1,50'", Model('T'), {}, {}, 265},
+      // Values with the decimals the register keeps: its own (2) for prices
+      // and amounts, two for rates, three for exchange rates, none elsewhere.
+      {"REPARTO NUMERO=1, PREZZO='1.555'", Model('T'), {}, {}, 265},
+      {"REPARTO NUMERO=1, CIFRA5=1.5", Model('T'), {}, {}, 265},
+      {"REPARTO NUMERO=1, LIMITE=1.5", Model('T'), {}, {}, 265},
+      {"REPARTO NUMERO=1, LIMITE=1.555", Model('T', {110}), {}, {}, 265},
+      {"TAB002 NUMERO='1.5'", Model('T'), {}, {}, 265},
+      {"TAB002 NUMERO=1, PREZZO=0.001", Model('T'), {}, {}, 265},
+      {"VALUTA NUMERO=1, CAMBIO=1.2345", Model('T', {18}), {}, {}, 265},
+      {"TAB015 NUMERO=1, VALORE2=1, IMPORTO=1.555", Table15Register(), {Read(0x1000, 1, "\x01")}, {}, 265},
+      {"TAB021 NUMERO=1, ALIQUOTA1=22.555", Table15Register(), {}, {}, 265},
       {"TAB002 NUMERO=1, CODICE=1234567890123456789", Model('T', {90}), {}, {}, 265},
       {"MODIFICAT NUMERO=3", Model('T'), {}, {}, 278},
       {"TAB015 NUMERO=1", Model('T'), {}, {}, 268},

@@ -81,6 +81,18 @@ TEST_F(ProgrammingSim, EachCommandProgramsTheRecordTheRegisterShows) {
   }
 }
 
+TEST_F(ProgrammingSim, ARateOrPriceTheRegisterCannotKeepChangesNothing) {
+  ASSERT_EQ(Run("IVA NUMERO=3, ALIQUOTA=10"), 0);
+  ASSERT_EQ(Run("REPARTO NUMERO=1, PREZZO=2"), 0);
+  const std::size_t before = Reg().Log().size();
+  for (const char* line :
+       {"IVA NUMERO=3, ALIQUOTA='.'", "IVA NUMERO=3, ALIQUOTA=22.555", "REPARTO NUMERO=1, PREZZO='1.555'"})
+    EXPECT_EQ(Run(line), 265) << line;
+  EXPECT_EQ(KeyRecordsSince(before), 0);
+  EXPECT_EQ(Reg().keyboard.tables.Fields(3, 1)->at(2), "10");
+  EXPECT_EQ(Reg().keyboard.tables.Fields(1, 1)->at(1), "2");
+}
+
 TEST_F(ProgrammingSim, HeaderLinesTheRegisterHoldsAreNotSentAgain) {
   const std::string line = "INTESTAZ RIGA1='Caff\xE8', RIGA2='BAR', CIFRE9='123456789'";
   ASSERT_EQ(Run(line), 0);

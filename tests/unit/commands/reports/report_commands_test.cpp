@@ -105,6 +105,15 @@ TEST_F(ReportCommands, ClosureKeysByFunctionAndModel) {
   Expect('6', "#27", {position3, bytes({'A', 1, 0x93, 0x91}), kConfirm, kClear, kClear, kConfirm, kConfirm, kBackTo1});
 }
 
+// A function or report number given that is not a whole number in range
+// keys nothing: '1,5' must not run function 1, the closure.
+TEST_F(ReportCommands, AMalformedFunctionOrReportNumberKeysNothing) {
+  for (const char* line : {"#27 #1='X'", "#27 #1='1,5'", "#27 #1=' '", "#27 #1=-1", "#27 #1=1.5",
+                           "#27 #1=1000", "#26 #1='1,5', #2=1", "#26 #1='X'"})
+    Expect('T', line, {}, 265);
+  Expect('T', "#27 #1=' 2 '", {bytes({'A', 0, 0, 3, 14}), bytes({'A', 2, 0x93, 0x91}), kBackTo1});
+}
+
 // With register errors retried, a line whose closure or resetting record the
 // register took is never run again: the error after it is the answer.
 TEST_F(ReportCommands, AClosureOrResettingReportTakenIsNeverSentTwice) {

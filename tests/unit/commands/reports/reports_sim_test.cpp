@@ -95,6 +95,14 @@ TEST_F(ReportsSim, ARefusedClosureReturnsItsCodeAndClosesNothing) {
   }
 }
 
+TEST_F(ReportsSim, AMalformedFunctionNumberClosesNothing) {
+  Sell();
+  for (const char* line : {"#27 #1='X'", "#27 #1='1,5'", "#27 #1=' '", "#27 #1=-1", "#26 #1='1,5', #2=1"})
+    EXPECT_EQ(Run(line), 265) << line;
+  EXPECT_EQ(Reg().journal.closure, 1);
+  EXPECT_EQ(Reg().keyboard.till.totals.Day().receipts, 1);
+}
+
 TEST_F(ReportsSim, AFailureAfterTheClosureIsReturnedWithoutClosingAgain) {
   Library().switches.SendZAE = true;
   // The closure's status frame and three records go through; the send function's first frame fails.

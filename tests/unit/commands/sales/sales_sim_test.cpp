@@ -9,6 +9,7 @@
 
 #include "commands/session/reset_to_idle.h"
 #include "definition_text.h"
+#include "exports/ecr_cmd.h"
 #include "exports/process_state.h"
 #include "keyboard/key_interpreter.h"
 #include "language/result_text.h"
@@ -43,6 +44,11 @@ class SalesSim : public test_support::WithShippedDefinitions<> {
       FormatResultText(*text, code);
     }
     return code;
+  }
+  // Runs a line through EcrCmd as a client calls it, with the default retry switches.
+  static int RunAsClient(const std::string& line) {
+    char text[kEcrCmdResultTextBytes];
+    return EcrCmd(line.c_str(), text);
   }
   void Keys(const Bytes& keys) {
     Bytes frame = {'A'};
@@ -85,6 +91,16 @@ TEST_F(SalesSim, ThePaymentKeyWithoutAReceiptIsTheRegistersErrorAndLeavesItUsabl
   EXPECT_TRUE(Idle());
 }
 
+TEST_F(SalesSim, AMalformedDepartmentOrArticleNumberSellsNothing) {
+  Reg().EditConfig().SetFeatureLevel(105, 1);
+  ASSERT_EQ(Run("SELEZIONA CASSA=1"), 0);
+  for (const char* line : {"VENDITA REPARTO='1,5', PREZZO=2.50", "VENDITA REPARTO='1 2', PREZZO=2.50",
+                           "VENDITA ARTICOLO='12A4'", "SCONTRINO REPARTO='1,5', PREZZO=2.50"})
+    EXPECT_EQ(Run(line), 265) << line;
+  EXPECT_EQ(Reg().printer.Text(), "");
+  EXPECT_TRUE(Idle());
+}
+
 TEST_F(SalesSim, ResetToIdleLeavesEveryStateTheRegisterCanBeIn) {
   struct State {
     const char* name;
@@ -118,7 +134,7 @@ TEST_F(SalesSim, ResetToIdleLeavesEveryStateTheRegisterCanBeIn) {
     SCOPED_TRACE(state.name);
     Reg().printer.Clear();
     Keys(state.keys);
-    EXPECT_EQ(Run("RIPRISTINA"), state.result);
+    EXPECT_EQ(RunAsClient("RIPRISTINA"), state.result);
     EXPECT_TRUE(Idle());
     const std::string printed = Reg().printer.Text();
     if (*state.lastLine) {
@@ -135,7 +151,7 @@ TEST_F(SalesSim, APrinterTheClearKeyCannotFreeStopsTheReset) {
        {std::pair{ecrsim::kPrinterPaperOut, 1025}, std::pair{ecrsim::kPrinterCoverOpen, 1026}}) {
     Reg().printer.fault = fault;
     EXPECT_EQ(Run("VENDITA REPARTO=1, PREZZO=1"), 0x1000 | fault);
-    EXPECT_EQ(Run("RIPRISTINA"), result);
+    EXPECT_EQ(RunAsClient("RIPRISTINA"), result);
     Reg().printer.fault = 0;
     EXPECT_EQ(Run("RIPRISTINA"), 0);
     EXPECT_TRUE(Idle());

@@ -12,8 +12,8 @@
 
 #include "language/result_codes.h"
 #include "language/result_text.h"
-#include "state/library_state.h"
 #include "sim_command_fixture.h"
+#include "state/library_state.h"
 
 namespace quadrel {
 namespace {
@@ -127,6 +127,19 @@ TEST_F(FileTransferSim, DataCollectRecordsComeOutUpToTheSelectedReceipt) {
   EXPECT_EQ(Lines("data.txt").size(), 5u);
 }
 
+// In the text formats too, a record too short for its kind's fields is an
+// error that ends the download: no empty line counted as the record.
+TEST_F(FileTransferSim, AShortRecordInATextFormatEndsTheDownloadWithAnError) {
+  for (const char* format : {"1", "2"}) {
+    Reg().transfers.ClearCollected(Reg().EditConfig());  // the next download from the first record
+    for (const auto& record : {std::vector<std::uint8_t>{0x01}, {0x02, 0x05}, {0x03}})
+      Reg().transfers.AddCollected(record, Reg().EditConfig());
+    EXPECT_EQ(Transfer("DM", std::string(", FORMATO=") + format), kResultTransferErrors) << format;
+    EXPECT_EQ(Lines("data.txt"), std::vector<std::string>{"01"}) << format;
+    EXPECT_EQ(Reply().TransferStats.lines, 1) << format;
+  }
+}
+
 TEST_F(FileTransferSim, TextTableComesOutAndGoesOnlyWhenComplete) {
   const int amountBytes = EcrRecord(1).AmountBytes;
   for (int n = 1; n <= 3; ++n) {
@@ -174,6 +187,20 @@ TEST_F(FileTransferSim, LostRecordsAreAskedForAgainOrReported) {
   Reg().transfers.lostSequences = {3};  // the last one: only the register's count tells
   EXPECT_EQ(Transfer("DA", ", OPZIONE=1"), kResultRecordsMissing);
   EXPECT_EQ(Lines("data.txt").size(), 2u);
+}
+
+// Under clearing the record a resume would start from is gone: the download
+// ends incomplete, and what it did not take stays for the next one.
+TEST_F(FileTransferSim, RecordsLostUnderClearingEndTheDownloadWithNothingLost) {
+  AddArticles();
+  ASSERT_EQ(Run("ARTICOLO CODICE=9, DESCRIZ='CAP', OPERAZ='I'"), 0);
+  Reg().transfers.lostSequences = {2};
+  EXPECT_EQ(Transfer("DA", ", OPZIONE=1, CANCELLA"), kResultRecordsMissing);
+  EXPECT_EQ(Lines("data.txt").size(), 1u);
+  EXPECT_EQ(Reg().records.articles.size(), 2u);
+  ASSERT_EQ(Transfer("DA", ", OPZIONE=1, CANCELLA"), 0);
+  EXPECT_EQ(Lines("data.txt").size(), 2u);
+  EXPECT_TRUE(Reg().records.articles.empty());
 }
 
 TEST_F(FileTransferSim, AnAbortedDownloadClearsOnlyWhatItWrote) {
