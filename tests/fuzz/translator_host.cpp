@@ -65,9 +65,10 @@ int ScriptedAnswer(const std::uint8_t* frame, int frameLength, void* answer, voi
   return 0;
 }
 
-// A host service: succeeds and reports nothing, but for a host command with a
-// stream: a head byte (bits 0-2 as for a frame, 6: the
-// service fails; bit 3: a status byte follows) and, for a query, its answer.
+// A host service succeeds and reports nothing, but a host command's service
+// with a stream takes a head byte (low bits 6: the service fails; bit 3: a
+// status byte follows) and, for a query, a length byte and 4 times that many
+// bytes of answer.
 int ScriptedService(int request, void* queryAnswer, void* status) {
   const bool hostCommand =
       request == ECRIO_XFER_TOTALS || request == ECRIO_XFER_TABLES || request == ECRIO_QUERY;
@@ -222,10 +223,10 @@ const std::string& PrivateFolder() {
 
 }  // namespace fuzz
 
-// The mail commands these targets reach would connect to whatever server a
-// fuzzed line names: each process gets a network of its own with nothing in
-// it, so every lookup and connection fails at once, and none leaves the machine.
-// libFuzzer opens its corpus folders and writes new inputs and findings by
+// Before libFuzzer starts. The mail commands these targets reach would connect
+// to whatever server a fuzzed line names: each process gets a network of its
+// own with nothing in it, so every lookup and connection fails at once and
+// none leaves the machine. libFuzzer opens its corpus folders and writes new inputs and findings by
 // name while these targets run in their private folder: every path on the
 // command line is made absolute before libFuzzer reads it, and findings land
 // in the starting folder unless a prefix says otherwise.
