@@ -127,7 +127,7 @@ void LayOutFileInformation(RegisterConfig& c, int seed) {
   for (auto [offset, width] : {std::pair{16, 13}, {17, 20}, {18, 6}, {22, 5}, {23, 3}})
     c.SetNumber(Area::FileInfo, offset, 1, width);
   c.SetNumber(Area::FileInfo, 24, 1, 0);  // byte 24 absent: the host takes byte 23
-  c.SetNumber(Area::FileInfo, 1, 1, 0);   // status: information valid
+  c.SetNumber(Area::FileInfo, 1, 1, 0);      // status: information valid
 
   c.Resize(Area::Ext31, 79);
   for (int i = 2; i <= 79; ++i) c.SetNumber(Area::Ext31, i, 1, 0);
@@ -261,9 +261,17 @@ RegisterConfig ModelT72() {
                    0x6A00, 10, 0x6B00, 32, 0x6C00});
   c.SetNumber(Area::Block3, 89, 1, 0x80);  // bit 7 of the first level byte is not a level
   // Level 72 at 2: the direct journal read, also by closure numbers.
-  SetFeatures(
-      c,
-      {{7, 1}, {57, 2}, {72, 2}, {78, 0}, {85, 1}, {102, 1}, {114, 1}, {115, 3}, {118, 1}, {127, 1}, {3, 2}});
+  SetFeatures(c, {{7, 1},
+                  {57, 2},
+                  {72, 2},
+                  {78, 0},
+                  {85, 1},
+                  {102, 1},
+                  {114, 1},
+                  {115, 3},
+                  {118, 1},
+                  {127, 1},
+                  {3, 2}});
   c.SetNumber(Area::Block3, 85, 1, 0x81);  // negative as a signed byte; bit 0 set
 
   // 'O' 17: the identity block names a longer identifier (byte 1 of the block 4).

@@ -81,8 +81,8 @@ class StreamSockets final : public quadrel::SmtpSockets {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No server's certificate can be checked here; loading the system's roots
   // for every handshake would only slow the run.
-  platform::test_settings::Put(platform::SettingsRoot::LocalMachine, registry::kDriverKey,
-                               registry::kMailTlsVerify, "0");
+  platform::test_settings::Put(platform::SettingsRoot::LocalMachine, registry::kDriverKey, registry::kMailTlsVerify,
+                               "0");
   return 0;
 }
 

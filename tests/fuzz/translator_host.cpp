@@ -40,8 +40,7 @@ int TimeOut(void* detail) {
   return kTimeOut;
 }
 
-int ScriptedAnswer(const std::uint8_t* frame, int frameLength, void* answer, void* answerLength,
-                   void* detail) {
+int ScriptedAnswer(const std::uint8_t* frame, int frameLength, void* answer, void* answerLength, void* detail) {
   if (answers->Empty()) return TimeOut(detail);
   const std::uint8_t head = answers->Byte();
   switch (head & 7) {

@@ -86,16 +86,12 @@ TEST_F(SimulatorRegisterTest, RecordReadsAnswerTable2RecordsAndTotalsBlockEntrie
   Bytes table(24);
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(0x40 + i);
   reg_.placedMemory.Place(0xE300, table);
-  const auto at = [&](int from, int count) {
-    return Bytes(table.begin() + from, table.begin() + from + count);
-  };
+  const auto at = [&](int from, int count) { return Bytes(table.begin() + from, table.begin() + from + count); };
   const Bytes refused{kRefuseBadAddress};
   for (const auto& [selector, a, b, length, expected] :
-       {std::tuple{0xF0, 1, 0, 8, at(0, 8)}, std::tuple{0xF0, 3, 0, 5, at(16, 5)},
-        std::tuple{0xF0, 0, 0, 4, refused}, std::tuple{0xF0, 4, 0, 4, refused},
-        std::tuple{0xF1, 2, 1, 4, at(16, 4)}, std::tuple{0xF1, 1, 2, 4, at(12, 4)},
-        std::tuple{0xF1, 1, 3, 4, refused}, std::tuple{0xF1, 3, 1, 4, refused},
-        std::tuple{0xF1, 0, 1, 4, refused}}) {
+       {std::tuple{0xF0, 1, 0, 8, at(0, 8)}, std::tuple{0xF0, 3, 0, 5, at(16, 5)}, std::tuple{0xF0, 0, 0, 4, refused},
+        std::tuple{0xF0, 4, 0, 4, refused}, std::tuple{0xF1, 2, 1, 4, at(16, 4)}, std::tuple{0xF1, 1, 2, 4, at(12, 4)},
+        std::tuple{0xF1, 1, 3, 4, refused}, std::tuple{0xF1, 3, 1, 4, refused}, std::tuple{0xF1, 0, 1, 4, refused}}) {
     const Reply r = Send({'D', static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
                           static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(selector)});
     EXPECT_EQ(Data(r.answer), expected) << selector << " " << a << " " << b;
@@ -188,7 +184,8 @@ TEST_F(SimulatorRegisterTest, InformationFramesAndResets) {
   // Records wider than a frame are refused, never an over-long answer.
   RegisterConfig wide = *BuiltInConfig("t72");
   wide.SetNumber(Area::Ext31, 78, 2, 4000);
-  EXPECT_EQ(SimRegister(wide).Exchange(Bytes{'U', 0, 0x20, 2, 1, 0}).answer, (Bytes{'U', kRefuseBadAddress}));
+  EXPECT_EQ(SimRegister(wide).Exchange(Bytes{'U', 0, 0x20, 2, 1, 0}).answer,
+            (Bytes{'U', kRefuseBadAddress}));
   // A register without information frames refuses them.
   SimRegister s12(*BuiltInConfig("s12"));
   EXPECT_EQ(s12.Exchange(Bytes{'U', 0, 1}).hostResult, kHostRefused);
