@@ -258,6 +258,8 @@ TEST_F(KeyRecordCommands, RefusedCommandsQueueNothing) {
       {"CAMPO180 CODICE='3,4', VALORE=5", Given{}.Features({117}), 265},
       {"CAMPO188 CODICE=34, VALORE='5 1'", Given{}.Features({117}), 265},
       {"CAMPO180 PREFISSO='1.', CODICE=34, VALORE=5", Given{}.Features({117}), 265},
+      // Prefix and code keyed as one number of 19 digits.
+      {"CAMPO180 PREFISSO=1234567890, CODICE=123456789, VALORE=5", Given{}.Features({117}), 265},
       {"CHIAVE NUM='2.'", {}, 265},
       // Texts too long for their one-byte length, and 60's 120-byte record.
       {"VENDITA REPARTO=1, DESCRIZ='" + std::string(256, 'D') + "'", {}, 31},

@@ -15,7 +15,6 @@
 #include "state/ecr_config.h"
 #include "state/executor_state.h"
 #include "state/library_state.h"
-#include "state/transfer_state.h"
 
 namespace quadrel {
 namespace {
@@ -148,10 +147,7 @@ int ReadJournalDirect(const JournalRequest& r) {
   }
   if (!TrimAndCloseCaptureFile()) return kResultBatchFileOpenError;
   // The file holds a part of the stretch: the result text says so.
-  if (sink.aborted()) {
-    Reply().ReplyExtra = IntMsgTable().Row(kMsgAborted);
-    Transfer().StoppedByHost = true;
-  }
+  if (sink.aborted()) NoteStoppedByHost();
   TransferStatsRecord& stats = Reply().TransferStats;
   stats.set = true;
   stats.lines = sink.lines();

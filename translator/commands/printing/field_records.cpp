@@ -8,6 +8,7 @@
 #include "config/model_table.h"
 #include "language/command_field_values.h"
 #include "language/command_line.h"
+#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/key_records.h"
 #include "link/register_checks.h"
@@ -34,14 +35,16 @@ int QueueFieldRecord(std::uint8_t fieldKey) {
                                             {kFieldSecond, KeyedValue::Number},
                                             {kFieldPrefix, KeyedValue::Number}}))
     return refused;
+  // The prefix and the number are keyed as one number: no blank between
+  // them, and no more digits than a register field holds.
+  const std::string number =
+      std::string(TrimmedSpan(FieldText(kFieldPrefix))) + std::string(TrimmedSpan(FieldText(kFieldNumber)));
+  if (numbered && !IsKeyedNumber(number, kWholeNumber)) return kResultIllegalValue;
 
   KeyRecords keys;
   keys.Record().Key(fieldKey).Key(kKeyConfirm);
   if (FieldGiven(kFieldText)) keys.TextBytes(PcToEcrText(FieldText(kFieldText))).Key(kKeyConfirm);
-  // The prefix and the number are keyed as one number: no blank between them.
-  if (numbered)
-    keys.Digits(std::string(TrimmedSpan(FieldText(kFieldPrefix))) +
-                std::string(TrimmedSpan(FieldText(kFieldNumber))));
+  if (numbered) keys.Digits(number);
   keys.Key(kKeyConfirm);
   if (numbered) keys.Digits(FieldText(kFieldSecond)).Key(kKeyConfirm);
   return keys.Queue();

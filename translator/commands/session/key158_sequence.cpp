@@ -5,7 +5,6 @@
 #include "config/keyed_fields.h"
 #include "config/model_table.h"
 #include "language/command_field_values.h"
-#include "language/number_helpers.h"
 #include "language/result_codes.h"
 #include "link/key_records.h"
 #include "link/register_checks.h"
@@ -28,8 +27,10 @@ constexpr std::uint8_t kKey159 = 159;
 constexpr int kFeatureKey158 = 85;
 constexpr int kFeatureDocumentTexts = 58;
 
+constexpr int kMaxKind = 9;
+
 bool KindAllowed(int kind) {
-  return (kind >= 0 && kind <= 3) || kind == 9;
+  return (kind >= 0 && kind <= 3) || kind == kMaxKind;
 }
 
 }  // namespace
@@ -43,9 +44,7 @@ int CmdKey158Sequence() {
   const bool kindKeyed = !FieldIsFlag(kFieldKind);
   int kind = 0;
   // The kind is keyed as it is written: "+2" reads as 2 but keys the clear key.
-  if (kindGiven && kindKeyed &&
-      (!IsKeyedNumber(FieldText(kFieldKind), kWholeNumber) || !FieldInteger(kFieldKind, kind) ||
-       !KindAllowed(kind)))
+  if (kindGiven && kindKeyed && (!FieldKeyedWhole(kFieldKind, kMaxKind, kind) || !KindAllowed(kind)))
     return kResultIllegalValue;
   if (const int refused = CheckKeyedFields({{kFieldNumber, KeyedValue::Number}})) return refused;
 

@@ -68,17 +68,14 @@ int XferDataCollectToFile(LineFile& data, LineFile* log, const TransferOptions& 
       break;
     }
     const int kind = reply.data[kRecordStart] & kKindMask;
-    // A receipt end that does not hold its fields gives no line.
-    if (kind == kKindReceiptEnd && reply.length < kReceiptEndMinAnswer) {
-      run.CountError(kShortRecord, true);
-      break;
-    }
     const std::span<const std::uint8_t> record(reply.data.data() + kRecordStart,
                                                static_cast<std::size_t>(reply.length - kRecordStart));
     std::string line;
-    // Any record too short for its kind's fields gives no line either: the
-    // download ends with the error, so no clearing deletes what the file lacks.
-    if (!FormatDataCaptureRecord(SelectedEcr(), line, record, options.captureMode)) {
+    // A record short of its kind's fields (a receipt end in hex too) gives no
+    // line and ends the download with the error, so no clearing deletes what
+    // the file lacks.
+    const bool shortReceiptEnd = kind == kKindReceiptEnd && reply.length < kReceiptEndMinAnswer;
+    if (shortReceiptEnd || !FormatDataCaptureRecord(SelectedEcr(), line, record, options.captureMode)) {
       run.CountError(kShortRecord, true);
       break;
     }

@@ -54,8 +54,7 @@ bool TransferRun::Report(int count, int percent, const std::string& text) {
   const int shown = count + (Executor().InBatch ? kBatchProgressOffset : 0);
   ReportProgress(CurrentEcr(), shown, percent, text.c_str(), &abort);
   if (abort != 1) return true;
-  Reply().ReplyExtra = IntMsgTable().Row(kMsgAborted);
-  Transfer().StoppedByHost = true;
+  NoteStoppedByHost();
   return false;
 }
 

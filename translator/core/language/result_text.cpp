@@ -104,6 +104,11 @@ void SetPendingReply(std::string_view text) {
   Reply().PendingReply.set = true;
 }
 
+void NoteStoppedByHost() {
+  Reply().ReplyExtra = IntMsgTable().Row(kMsgAborted);
+  Transfer().StoppedByHost = true;
+}
+
 int FailWithDetail(int code, std::string_view text) {
   Reply().FailureDetail = {code, std::string(text)};
   return code;

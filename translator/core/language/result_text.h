@@ -51,9 +51,14 @@ void SetPendingReply(std::string_view text);
 // Returns `code` and has its error text say `text` instead of the class text.
 int FailWithDetail(int code, std::string_view text);
 
+// A read or transfer the host stopped: the next result text says so, and the
+// transfer state keeps that its file holds only a part.
+void NoteStoppedByHost();
+
 // Code 0: the pending message, else the pending reply, else "OK." with the
 // reply extra and the transfer statistics; the one-shot texts used are
-// consumed. Code 16: "NON OK. " is appended to `dst`. Any other code: "ERROR ",
+// consumed. Code 16: "NON OK. " and the reply extra are appended to `dst`.
+// Any other code: "ERROR ",
 // class and row, the failing line when one is marked, and the class's texts
 // (or the failure detail given for this code).
 void FormatResultText(std::string& dst, int code);

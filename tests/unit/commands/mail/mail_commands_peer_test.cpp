@@ -49,6 +49,15 @@ class MailCommandsPeer : public SimCommandTest {
     return "#4, #5='" + peer_.at("SASL_USER") + "', #6='" + peer_.at("SASL_PASSWORD") +
            "', #7='till@quadrel.test', #9='127.0.0.1', #10=" + peer_.at("PORT_AUTHONLY") + ", #11=1";
   }
+  // A receipt mail of the last receipt (number 42) through the AUTH-only
+  // listener; `rest` names the answer file and the telephone number.
+  std::string ReceiptMailLine(const std::string& rest) {
+    EXPECT_TRUE(BindPictureLibrary(PICTOR_LIBRARY));
+    mail_test::SetLastReceipt(Reg(), 42);
+    return "#75 #3, #4='" + peer_.at("SASL_USER") + "', #5='" + peer_.at("SASL_PASSWORD") +
+           "', #6='till@quadrel.test', #7='sink@quadrel.test', #9=" + peer_.at("PORT_AUTHONLY") +
+           ", #10=1, " + rest;
+  }
   static std::string EcrId() { return EcrRecord(1).EcrId; }
 
   mail_test::PeerValues peer_;
@@ -131,14 +140,8 @@ TEST_F(MailCommandsPeer, AClosureMailNotSentSaysWhyInItsErrorText) {
 }
 
 TEST_F(MailCommandsPeer, AReceiptPictureGoesToTheDefaultServerWithAuthAndIsRemovedOnceSent) {
-  ASSERT_TRUE(BindPictureLibrary(PICTOR_LIBRARY));
-  mail_test::SetLastReceipt(Reg(), 42);
   mail_test::SetMailSetting(registry::kMailServer, "127.0.0.1");
-  const std::string line =
-      "#75 #3, #4='" + peer_.at("SASL_USER") + "', #5='" + peer_.at("SASL_PASSWORD") +
-      "', #6='till@quadrel.test', #7='sink@quadrel.test', #9=" + peer_.at("PORT_AUTHONLY") +
-      ", #10=1, #11='answer.txt', #12='+3905512'";
-  ASSERT_EQ(Run(line), 0);
+  ASSERT_EQ(Run(ReceiptMailLine("#11='answer.txt', #12='+3905512'")), 0);
   EXPECT_EQ(quadrel_test::FileText("answer.txt"), "OK\r\n");
   EXPECT_FALSE(fs::exists("+3905512_.bmp"));
   EXPECT_EQ(MailPhoneNumber(), "");
@@ -155,13 +158,8 @@ TEST_F(MailCommandsPeer, AReceiptPictureGoesToTheDefaultServerWithAuthAndIsRemov
 
 // An answer file that cannot take the answer (a full disk) is 11, though the mail went.
 TEST_F(MailCommandsPeer, AReceiptMailWhoseAnswerFileCannotBeWrittenAnswers11) {
-  ASSERT_TRUE(BindPictureLibrary(PICTOR_LIBRARY));
-  mail_test::SetLastReceipt(Reg(), 42);
-  const std::string line =
-      "#75 #3, #4='" + peer_.at("SASL_USER") + "', #5='" + peer_.at("SASL_PASSWORD") +
-      "', #6='till@quadrel.test', #7='sink@quadrel.test', #8='127.0.0.1', #9=" + peer_.at("PORT_AUTHONLY") +
-      ", #10=1, #11='/dev/full', #12='+3905599'";
-  EXPECT_EQ(Run(line), kResultBatchFileOpenError);
+  EXPECT_EQ(Run(ReceiptMailLine("#8='127.0.0.1', #11='/dev/full', #12='+3905599'")),
+            kResultBatchFileOpenError);
   EXPECT_EQ(mail_test::WaitForMessages(peer_.at("MAILDIR"), "\n+3905599\n", 1).size(), 1u);
 }
 
