@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/bcd_digits.h"
+#include "config/config_places.h"
 #include "config/register_config.h"
 
 namespace ecrsim {
@@ -133,6 +134,12 @@ void LayOutFileInformation(RegisterConfig& c, int seed) {
   for (int offset : {11, 16, 30, 32, 43, 48, 53, 55, 72, 74, 76, 78}) {
     c.SetNumber(Area::Ext31, offset, 2, 0x3100 + offset + seed);
   }
+  // Words 43, 48 and 78 size tables that lie behind 'U' 0 0x20: table 21's
+  // record count and text width, table 15's extension count. Distinct values
+  // there would name tens of thousands of records wider than any frame.
+  c.SetNumber(Area::Ext31, kTable21CountWord, 2, 4);
+  c.SetNumber(Area::Ext31, kTable15ExtensionWord, 2, 2);
+  c.SetNumber(Area::Ext31, kTable21TextWord, 2, 12);
   c.Resize(Area::Info24, 1);
 }
 

@@ -1,6 +1,6 @@
 // The register ecrsim serves without a configuration answers the totals, the
-// direct journal read and the XML download as it comes: nothing laid out or
-// switched on by hand.
+// direct journal read, the XML download and the tables its configuration
+// names as it comes: nothing laid out or switched on by hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +30,15 @@ TEST_F(DefaultRegister, AnswersTheTotalsTheJournalAndTheXmlDocumentOfItsClosure)
   EXPECT_EQ(Run("#121 #3=1"), 0);
   EXPECT_NE(quadrel_test::FileText("corrispettivi_0001.xml").find("<Totale>9.50</Totale>"),
             std::string::npos);
+}
+
+TEST_F(DefaultRegister, DumpsTheTable21ItsConfigurationNames) {
+  ASSERT_EQ(Run("SCARICA ARCHIVIO=11, NOMEFILE='table21.txt'"), 0);
+  const std::string dump = quadrel_test::FileText("table21.txt");
+  EXPECT_NE(dump.find("TAB021 NUMERO=1, VALORE2=0, VALORE3=0, TESTO1='            ',"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("TAB021 NUMERO=4,"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("TAB021 NUMERO=5,"), std::string::npos) << dump;
 }
 
 }  // namespace
