@@ -222,16 +222,19 @@ const std::string& PrivateFolder() {
 
 }  // namespace fuzz
 
-// Before libFuzzer starts. The mail commands these targets reach would connect
-// to whatever server a fuzzed line names: each process gets a network of its
-// own with nothing in it, so every lookup and connection fails at once and
-// none leaves the machine. libFuzzer opens its corpus folders and writes new inputs and findings by
+// Before libFuzzer starts, two things.
+// The mail commands these targets reach would connect to whatever server a
+// fuzzed line names: each process gets a network of its own with nothing in
+// it, so every lookup and connection fails at once and none leaves the
+// machine. Root may have one directly; anyone else through a user namespace
+// of their own, which needs no privilege.
+// libFuzzer opens its corpus folders and writes new inputs and findings by
 // name while these targets run in their private folder: every path on the
 // command line is made absolute before libFuzzer reads it, and findings land
 // in the starting folder unless a prefix says otherwise.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  if (::unshare(CLONE_NEWNET) != 0) {
-    std::perror("fuzz: no network namespace of its own (needs root)");
+  if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+    std::perror("fuzz: no network namespace of its own");
     std::abort();
   }
   static std::vector<std::string> words;
