@@ -3,6 +3,7 @@
 // names as it comes: nothing laid out or switched on by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "file_text.h"
@@ -39,6 +40,23 @@ TEST_F(DefaultRegister, DumpsTheTable21ItsConfigurationNames) {
       << dump;
   EXPECT_NE(dump.find("TAB021 NUMERO=4,"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("TAB021 NUMERO=5,"), std::string::npos) << dump;
+}
+
+// Its configuration places every option in the option block and counts the
+// entries of its text table: an option keyed comes back, an entry never
+// written is read as a fresh one.
+TEST_F(DefaultRegister, DumpsItsOptionsAndItsTextTableWhole) {
+  for (const char* line : {"APRIPROG FUNZIONE", "OPZIONI OPZ09=2", "CHIUDIPROG"})
+    ASSERT_EQ(Run(line), 0) << line;
+  ASSERT_EQ(Run("SCARICA ARCHIVIO=6, NOMEFILE='options.txt'"), 0);
+  const std::string options = quadrel_test::FileText("options.txt");
+  EXPECT_NE(options.find("OPZIONI OPZ09=SI, OPZ10=NO,"), std::string::npos) << options;
+  EXPECT_NE(options.find("OPZIONI OPZ27=NO"), std::string::npos) << options;
+
+  ASSERT_EQ(Run("TRASFER MODO='DT', FILE='text.txt'"), 0);
+  const std::string text = quadrel_test::FileText("text.txt");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), Reg().Config().Byte(ecrsim::Area::FileInfo, 79));
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "001,000000000000,0000\r\n");
 }
 
 }  // namespace
