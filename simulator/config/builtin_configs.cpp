@@ -1,11 +1,13 @@
 // The built-in register configurations. Every value a host decodes is set on
 // purpose and differs between the models (a seed shifts them), so a host that
 // reads a field from the wrong place or the wrong register notices.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "config/bcd_digits.h"
+#include "config/config_places.h"
 #include "config/register_config.h"
 
 namespace ecrsim {
@@ -133,6 +135,12 @@ void LayOutFileInformation(RegisterConfig& c, int seed) {
   for (int offset : {11, 16, 30, 32, 43, 48, 53, 55, 72, 74, 76, 78}) {
     c.SetNumber(Area::Ext31, offset, 2, 0x3100 + offset + seed);
   }
+  // Words 43, 48 and 78 size tables that lie behind 'U' 0 0x20: table 21's
+  // record count and text width, table 15's extension count. Distinct values
+  // there would name tens of thousands of records wider than any frame.
+  c.SetNumber(Area::Ext31, kTable21CountWord, 2, 4);
+  c.SetNumber(Area::Ext31, kTable15ExtensionWord, 2, 2);
+  c.SetNumber(Area::Ext31, kTable21TextWord, 2, 12);
   c.Resize(Area::Info24, 1);
 }
 
@@ -241,12 +249,20 @@ void LayOutTables(RegisterConfig& c, const TablePlaces& p) {
   c.SetNumber(Area::Block3, 61, 2, p.hourBands);
 }
 
+int OptionBytes(int option, int amountBytes) {
+  if (option == 1) return 3;
+  if (option == 17 || option == 18) return 2;
+  if (option == 21 || option == 22) return amountBytes;
+  return 1;
+}
+
 RegisterConfig ModelT72() {
   RegisterConfig c;
   c.name = "t72";
   LayOutIdentity(c, {"TX72000123", "7.2  TELLAR RT 0415 ", "T1RT072A", "LONGID-T72-0000001", 2, 0xC3, 1}, 1);
   LayOutMemory(c, 1);
   LayOutBlock4(c, {40, 6, 3, 5, 12, 14, 5, 6, 9, 7, 1, 1, 0, 0, 4, 0, 11});
+  PlaceOptionsInOrder(c, 6);  // every option, as a complete register has them
   // The default register is complete: its 33 departments, 500 records of
   // table 2, rates 0-7, file 24's 9 blocks of 10 entries, 10 records of file
   // 20 and the totals lie in memory where the host reads them.
@@ -329,6 +345,18 @@ RegisterConfig ModelM4() {
 }
 
 }  // namespace
+
+void PlaceOptionsInOrder(RegisterConfig& c, int amountBytes, std::span<const int> missing) {
+  for (int i = 1; i <= kBlock5Bytes; ++i) c.SetNumber(Area::Block5, i, 1, 0xFF);
+  int position = 0;
+  for (int option = 1; option <= 28; ++option) {
+    if (std::find(missing.begin(), missing.end(), option) != missing.end()) continue;
+    c.SetNumber(Area::Block5, option + 1, 1, static_cast<std::uint32_t>(position));
+    for (int i = 0; i < OptionBytes(option, amountBytes); ++i)
+      c.SetNumber(Area::Block2, position + i + 1, 1, 0);
+    position += OptionBytes(option, amountBytes);
+  }
+}
 
 std::vector<std::string> BuiltInConfigNames() {
   return {"t72", "s12", "c02", "m4"};

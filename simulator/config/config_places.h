@@ -28,6 +28,8 @@ constexpr int kReceiptCounterWord = 81;  // where the last receipt's number lies
 
 // 'U' 0 31 words.
 constexpr int kTable21CountWord = 43;
+constexpr int kTable15ExtensionWord = 48;
+constexpr int kTable21TextWord = 78;
 
 // The group field of a department record: block 4 byte 57, or when that is 0
 // two bytes with function level 85 and one without.

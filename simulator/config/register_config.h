@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,5 +106,10 @@ class RegisterConfig {
 inline constexpr std::string_view kDefaultConfigName = "t72";
 std::vector<std::string> BuiltInConfigNames();
 std::optional<RegisterConfig> BuiltInConfig(std::string_view name);
+
+// Places options 1-28 in the option block (block 2) one after another in
+// number order, each as wide as its kind (amounts of `amountBytes`), all off;
+// those in `missing` the register lacks (0xFF in block 5).
+void PlaceOptionsInOrder(RegisterConfig& config, int amountBytes, std::span<const int> missing = {});
 
 }  // namespace ecrsim

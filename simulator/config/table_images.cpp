@@ -13,7 +13,6 @@ constexpr int kTable2TextBytes = 39;
 constexpr int kGroupA = 7;  // model M's two extra groups of rates
 constexpr int kTable15TextOffset = 3;
 constexpr int kTable15TailBytes = 2;
-constexpr int kTable21TextWord = 78;
 constexpr int kTable21NoteBytes = 16;
 constexpr int kNameBytes = 10;        // currency and group names
 constexpr int kCurrencyFeature = 18;  // the extended currency table

@@ -35,7 +35,6 @@ constexpr int kVatTable = 3;
 constexpr int kTable15 = 15;
 constexpr int kTable21 = 21;
 constexpr int kTable15CountByte = 58;
-constexpr int kTable15ExtensionWord = 48;
 constexpr int kTable15ExtensionSelector = 4;
 constexpr int kTable21Selector = 2;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/config_places.h"
 #include "wire/register_answer.h"
 
 namespace ecrsim {
@@ -71,6 +72,8 @@ RecordGeometry RecordGeometry::Of(const RegisterConfig& config) {
   g.fourthBytes = (flags & 4) ? fourth : 0;
   g.extraGroupBytes = (flags & 2) ? fourth + byte23 : 0;
   g.amountBytes = config.Byte(Area::Block4, 40);
+  g.textEntries = config.Byte(Area::FileInfo, 79);
+  g.textAmountBytes = config.Byte(Area::Block4, kAmountBytesByte);
   return g;
 }
 

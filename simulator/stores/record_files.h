@@ -25,6 +25,8 @@ struct RecordGeometry {
   int fourthBytes = 0;      // the fourth value, when the record has it
   int extraGroupBytes = 0;  // the trailing group a read answer carries
   int amountBytes = 0;      // the O-file record's amounts
+  int textEntries = 0;      // the entries of the numbered text table
+  int textAmountBytes = 0;  // the amount of a text-table entry
 
   static RecordGeometry Of(const RegisterConfig& config);
   int ArticleBodyBytes() const { return descriptionBytes + 6 + 3 * priceBytes + fourthBytes; }

@@ -77,7 +77,7 @@ Reply TransferFiles::Answer(std::span<const std::uint8_t> frame, RecordFiles& re
       selectedRead_ = frame[1] == kSelectedByte1;
       return NextCollected();
     case kTextEntry:
-      return rest.size() == 1 ? TextEntry(rest[0]) : Refused();
+      return rest.size() == 1 ? TextEntry(rest[0], g) : Refused();
     case kClearTextTable:
       if (!rest.empty()) return Refused();
       textTable.clear();
@@ -172,12 +172,18 @@ Reply TransferFiles::NextCollected() {
   return reply;
 }
 
-Reply TransferFiles::TextEntry(std::uint8_t n) const {
+// The table has as many entries as the file information counts; one never
+// written holds a zero word and amount, as in a fresh register.
+Reply TransferFiles::TextEntry(std::uint8_t n, const RecordGeometry& g) const {
   const auto found = textTable.find(n);
-  if (found == textTable.end()) return Answered({'U', kRecordNotFound});
-  Reply reply = Answered({'U', 0, n, static_cast<std::uint8_t>(found->second.word & 0xFF),
-                          static_cast<std::uint8_t>(found->second.word >> 8)});
-  reply.answer.insert(reply.answer.end(), found->second.amount.begin(), found->second.amount.end());
+  if (found == textTable.end() && (n == 0 || n > g.textEntries)) return Answered({'U', kRecordNotFound});
+  const TextTableEntry entry =
+      found != textTable.end()
+          ? found->second
+          : TextTableEntry{0, RecordBytes(static_cast<std::size_t>(g.textAmountBytes), 0)};
+  Reply reply = Answered(
+      {'U', 0, n, static_cast<std::uint8_t>(entry.word & 0xFF), static_cast<std::uint8_t>(entry.word >> 8)});
+  reply.answer.insert(reply.answer.end(), entry.amount.begin(), entry.amount.end());
   return reply;
 }
 

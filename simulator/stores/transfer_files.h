@@ -46,7 +46,7 @@ class TransferFiles {
   Reply NextArticle(const RecordFiles& records, const RecordGeometry& geometry);
   Reply SelectCollected(std::span<const std::uint8_t> rest);
   Reply NextCollected();
-  Reply TextEntry(std::uint8_t n) const;
+  Reply TextEntry(std::uint8_t n, const RecordGeometry& geometry) const;
 
   // The open download: the codes in file order when it opened, the next one
   // to send, how many were sent, and the last one delivered.

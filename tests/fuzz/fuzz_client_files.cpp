@@ -11,7 +11,6 @@
 #include <string>
 
 #include "commands/barcodes/barcode_library.h"
-#include "control/control_commands.h"
 #include "translator_host.h"
 
 namespace {
@@ -38,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bound) std::abort();
   if (size == 0) return 0;
   const FileKind& kind = kKinds[data[0] % std::size(kKinds)];
-  fuzz::TranslatorHost host;
-  if (ecrsim::RunControlLine(host.sim, "set 1 feature 50 1") != "OK\n") std::abort();
+  // Logos on before the host reads the configuration, which decides whether they run.
+  fuzz::TranslatorHost host(nullptr, {.simulatorLines = {"set 1 feature 50 1"}});
   std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
   // A batch file's own lines name files in the private folder only, as Run's do.
   if (kind.line[0] == '@')

@@ -1,12 +1,18 @@
 #include "translator_host.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include "control/control_commands.h"
 #include "exports/process_state.h"
 #include "installed_host.h"
 #include "interfaces/host_info.h"
@@ -58,9 +64,27 @@ int ScriptedAnswer(const std::uint8_t* frame, int frameLength, void* answer, voi
   return 0;
 }
 
+// A host service succeeds and reports nothing, but a host command's service
+// with a stream takes a head byte (low bits 6: the service fails; bit 3: a
+// status byte follows) and, for a query, a length byte and 4 times that many
+// bytes of answer.
+int ScriptedService(int request, void* queryAnswer, void* status) {
+  const bool hostCommand =
+      request == ECRIO_XFER_TOTALS || request == ECRIO_XFER_TABLES || request == ECRIO_QUERY;
+  if (!hostCommand || !answers || answers->Empty()) return 0;
+  const std::uint8_t head = answers->Byte();
+  if ((head & 7) == 6) return 1;
+  if (head & 8) *static_cast<std::int32_t*>(status) = answers->Byte();
+  if (request == ECRIO_QUERY) {
+    const std::span<const std::uint8_t> text = answers->Take(answers->Byte() * 4u);
+    std::copy_n(text.begin(), std::min(text.size(), kHostQueryAnswerBytes), static_cast<char*>(queryAnswer));
+  }
+  return 0;
+}
+
 int QUADREL_CALL OnEcrIO(int ecrOrRequest, int, void* frame, void* length, void* answer, void* answerLength,
                          void* detail) {
-  if (ecrOrRequest < 0) return 0;  // services succeed and report nothing
+  if (ecrOrRequest < 0) return ScriptedService(ecrOrRequest, answer, detail);
   const auto* bytes = static_cast<const std::uint8_t*>(frame);
   const int count = IntFromArgument(length);
   if (answers) return ScriptedAnswer(bytes, count, answer, answerLength, detail);
@@ -123,7 +147,7 @@ std::span<const std::uint8_t> AnswerStream::Take(std::size_t count) {
   return taken;
 }
 
-TranslatorHost::TranslatorHost(AnswerStream* stream) {
+TranslatorHost::TranslatorHost(AnswerStream* stream, const HostChoices& choices) {
   if (!LoadShippedDefinitions()) std::abort();
   platform::UseVirtualTimeForTests(true);
   quadrel::ScaleSmtpWaitsForTests(1);
@@ -139,10 +163,14 @@ TranslatorHost::TranslatorHost(AnswerStream* stream) {
   info.status = &OnStatus;
   info.statusEx = &OnStatusEx;
   sim.AddRegister(1, *ecrsim::BuiltInConfig("t72"));
+  // A line the simulator refuses leaves the register as it was.
+  for (const std::string& line : choices.simulatorLines) ecrsim::RunControlLine(sim, line);
   quadrel_test::InstallHost(&OnEcrIO, &OnProgress, &info);
   // The register's configuration comes from the simulator, so that fuzzed
   // answers reach the commands rather than stop at the configuration read.
   if (Run("SELEZIONA CASSA=1") != 0) std::abort();
+  // A host-only device refuses the selection, so its type comes after it.
+  info.protocolType = choices.protocolType;
   answers = stream;
 }
 
@@ -163,6 +191,21 @@ int TranslatorHost::Run(std::string line) {
   return result;
 }
 
+bool ReadChoiceLine(std::string_view line, HostChoices& choices) {
+  constexpr std::string_view kProtocol = "!protocol ", kFeature = "!feature ";
+  if (line == "!model 2") {
+    choices.simulatorLines.emplace_back(kModel2Line);
+  } else if (line.starts_with(kFeature)) {
+    choices.simulatorLines.emplace_back("set 1 feature " + std::string(line.substr(kFeature.size())));
+  } else if (line.size() == kProtocol.size() + 1 && line.starts_with(kProtocol) &&
+             std::isdigit(line.back())) {
+    choices.protocolType = line.back() - '0';
+  } else {
+    return false;
+  }
+  return true;
+}
+
 const std::string& PrivateFolder() {
   // Never destroyed: the exit handler that removes the folder still reads it.
   static const std::string& folder = *new std::string([] {
@@ -178,3 +221,44 @@ const std::string& PrivateFolder() {
 }
 
 }  // namespace fuzz
+
+// Before libFuzzer starts, two things.
+// The mail commands these targets reach would connect to whatever server a
+// fuzzed line names: each process gets a network of its own with nothing in
+// it, so every lookup and connection fails at once and none leaves the
+// machine. Root may have one directly; anyone else through a user namespace
+// of their own, which needs no privilege.
+// libFuzzer opens its corpus folders and writes new inputs and findings by
+// name while these targets run in their private folder: every path on the
+// command line is made absolute before libFuzzer reads it, and findings land
+// in the starting folder unless a prefix says otherwise.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+    std::perror("fuzz: no network namespace of its own");
+    std::abort();
+  }
+  static std::vector<std::string> words;
+  static std::vector<char*> pointers;
+  constexpr std::string_view kPathFlags[] = {
+      "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=", "-merge_control_file="};
+  const auto absolute = [](std::string_view path) { return std::filesystem::absolute(path).string(); };
+  bool prefixGiven = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string word = (*argv)[i];
+    if (i > 0 && !word.starts_with('-')) word = absolute(word);
+    for (std::string_view flag : kPathFlags) {
+      if (word.starts_with(flag) && word.size() > flag.size()) {
+        word = std::string(flag) + absolute(std::string_view(word).substr(flag.size()));
+        prefixGiven = prefixGiven || flag == kPathFlags[0];
+      }
+    }
+    words.push_back(std::move(word));
+  }
+  if (!prefixGiven)
+    words.push_back(std::string(kPathFlags[0]) + std::filesystem::current_path().string() + "/");
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(words.size());
+  *argv = pointers.data();
+  return 0;
+}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "simulator.h"
 
@@ -30,11 +32,22 @@ class AnswerStream {
   std::span<const std::uint8_t> bytes_;
 };
 
+// What a fuzzed input may choose of the host and the register before the
+// configuration is read.
+struct HostChoices {
+  int protocolType = 3;                     // 5 and 6: a device that takes only the host commands
+  std::vector<std::string> simulatorLines;  // control lines for the simulator, e.g. "set 1 feature 50 1"
+};
+
+// The simulator's line that makes register 1 a model '2' (the signed journal export's model).
+inline constexpr const char* kModel2Line = "set 1 identity text 69 8 2100A45";
+
 class TranslatorHost {
  public:
-  // Selects register 1 of the simulator (a t72); then, with a stream, every
-  // frame is answered from it, else by the simulator.
-  explicit TranslatorHost(AnswerStream* answers = nullptr);
+  // Selects register 1 of the simulator (a t72, changed by the choice's
+  // simulator lines) and then takes the chosen protocol type; then, with a
+  // stream, every frame is answered from it, else by the simulator.
+  explicit TranslatorHost(AnswerStream* answers = nullptr, const HostChoices& choices = {});
   ~TranslatorHost();
   TranslatorHost(const TranslatorHost&) = delete;
   TranslatorHost& operator=(const TranslatorHost&) = delete;
@@ -46,6 +59,10 @@ class TranslatorHost {
 
   ecrsim::Simulator sim;
 };
+
+// Reads a line that chooses: "!protocol N" (N from 0 to 9), "!model 2",
+// "!feature INDEX LEVEL" (the simulator's feature level); false for any other line.
+bool ReadChoiceLine(std::string_view line, HostChoices& choices);
 
 // A folder of this process's own, the current one while a host runs; removed at exit.
 const std::string& PrivateFolder();

@@ -4,7 +4,7 @@
 // lines that write them out.
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -37,19 +37,10 @@ struct SampleGeometry {
 inline void LayOutSampleOptions(ecrsim::RegisterConfig& c, const SampleGeometry& g) {
   using ecrsim::Area;
   for (int i = 1; i <= ecrsim::kBlock2Bytes; ++i) c.SetNumber(Area::Block2, i, 1, 0);
-  for (int i = 1; i <= ecrsim::kBlock5Bytes; ++i) c.SetNumber(Area::Block5, i, 1, 0xFF);
-  int position = 0;
-  for (int option = 1; option <= 28; ++option) {
-    if (std::find(g.missingOptions.begin(), g.missingOptions.end(), option) != g.missingOptions.end())
-      continue;
-    c.SetNumber(Area::Block5, option + 1, 1, position);
-    if (option == 17) c.SetBytes(Area::Block2, position + 1, {0x0A, 0x0F});
-    if (option == 18) c.SetBytes(Area::Block2, position + 1, {0xAB, 0xCD});
-    position += option == 1                    ? 3
-                : option == 17 || option == 18 ? 2
-                : option == 21 || option == 22 ? g.amountBytes
-                                               : 1;
-  }
+  ecrsim::PlaceOptionsInOrder(c, g.amountBytes, g.missingOptions);
+  for (auto [option, bytes] : {std::pair{17, std::vector<std::uint8_t>{0x0A, 0x0F}}, {18, {0xAB, 0xCD}}})
+    if (c.Byte(Area::Block5, option + 1) != 0xFF)
+      c.SetBytes(Area::Block2, c.Byte(Area::Block5, option + 1) + 1, bytes);
 }
 
 inline ecrsim::RegisterConfig SampleConfig(const char* modelCode, const SampleGeometry& g) {

@@ -178,8 +178,14 @@ TEST_F(SimulatorRegisterTest, InformationFramesAndResets) {
   EXPECT_EQ(reg_.dataCollectionResets, 1);
   EXPECT_EQ(reg_.articleResets, 1);
   EXPECT_EQ(Send({'U', 0, 99}).hostResult, kHostRefused);
-  // t72's table-21 records are wider than a frame: refused, never an over-long answer.
-  EXPECT_EQ(Send({'U', 0, 0x20, 2, 1, 0}).answer, (Bytes{'U', kRefuseBadAddress}));
+  // t72's four table-21 records: 2 + 3 texts of 12 + 16 + 5 bytes after the status.
+  EXPECT_EQ(Send({'U', 0, 0x20, 2, 4, 0}).answer.size(), 2u + 59u);
+  EXPECT_EQ(Send({'U', 0, 0x20, 2, 5, 0}).answer, (Bytes{'U', kRefuseBadAddress}));
+  // Records wider than a frame are refused, never an over-long answer.
+  RegisterConfig wide = *BuiltInConfig("t72");
+  wide.SetNumber(Area::Ext31, 78, 2, 4000);
+  EXPECT_EQ(SimRegister(wide).Exchange(Bytes{'U', 0, 0x20, 2, 1, 0}).answer,
+            (Bytes{'U', kRefuseBadAddress}));
   // A register without information frames refuses them.
   SimRegister s12(*BuiltInConfig("s12"));
   EXPECT_EQ(s12.Exchange(Bytes{'U', 0, 1}).hostResult, kHostRefused);
