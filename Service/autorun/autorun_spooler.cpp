@@ -59,6 +59,42 @@ std::wstring WithoutExtension(const std::wstring& name) {
   return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
+// `folder` ("" for the current one) as an absolute path ending with '\'.
+std::wstring AbsoluteFolder(const std::wstring& folder) {
+  const std::wstring relative = folder.empty() ? L"." : folder;
+  std::wstring full(GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return folder;
+  full.resize(length);
+  if (full.back() != L'\\') full += L'\\';
+  return full;
+}
+
+// The process's current folder is `folder` for the scope's life, then the
+// one before again: relative names in a spooled file's lines (dumps,
+// captures, answer files, the translator's work files) stay in the spool
+// folder, while the port opens as before.
+class TCurrentFolderScope {
+ public:
+  explicit TCurrentFolderScope(const std::wstring& folder) {
+    std::wstring previous(GetCurrentDirectoryW(0, nullptr), L'\0');
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data());
+    if (length == 0 || length >= previous.size()) return;
+    previous.resize(length);
+    if (SetCurrentDirectoryW(folder.c_str())) previous_ = std::move(previous);
+  }
+  ~TCurrentFolderScope() {
+    if (previous_) SetCurrentDirectoryW(previous_->c_str());
+  }
+  TCurrentFolderScope(const TCurrentFolderScope&) = delete;
+  TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
+  bool Entered() const { return previous_.has_value(); }
+
+ private:
+  std::optional<std::wstring> previous_;
+};
+
 }  // namespace
 
 void SortInNameOrder(std::vector<std::wstring>& names) {
@@ -83,7 +119,7 @@ void TAutoRunSpooler::Tick() {
   try {
     if (firstTick_) {
       FirstTick();
-    } else if (active_ && NextTryDue() && !port_.ClientConnected()) {
+    } else if (active_ && (!spoolerMode_ || HoldPortLock()) && NextTryDue() && !port_.ClientConnected()) {
       spoolerMode_ ? SpoolerStep() : SinglePortStep();
     }
   } catch (const std::exception& failure) {
@@ -103,21 +139,33 @@ void TAutoRunSpooler::FirstTick() {
     if (const auto port = AutoRunPortNumber(portText)) {
       spoolerMode_ = true;
       spoolerPort_ = *port;
-      portLock_ = std::make_unique<TSpoolerPortLock>(*port);
-      if (!portLock_->Held()) {
-        Log(portLock_->Refusal());
-        port_.ShowAutoRunGroup(false);
-        return;
-      }
       const TCommandPattern pattern = SplitCommandPattern(ReadSpoolerPattern(settings_, *port));
-      folder_ = WidePath(pattern.folder);
+      pattern_ = pattern.folder;
+      // Fixed now: the current folder moves to it for every batch.
+      folder_ = AbsoluteFolder(WidePath(pattern.folder));
       mask_ = WidePath(pattern.mask);
-      if (!pattern.folder.empty()) platform::CreateSpoolFolder(pattern.folder);
+      HoldPortLock();
     }
   }
   if (!spoolerMode_) portText = ReadSinglePortText(settings_);
   active_ = AutoRunPortNumber(portText).has_value();
   port_.ShowAutoRunGroup(active_ && !spoolerMode_);
+}
+
+bool TAutoRunSpooler::HoldPortLock() {
+  if (portLock_ && portLock_->Held()) return true;
+  // Tried at every tick: the holder (a spooler started by hand, or any
+  // process with the lock's name) may end at any time.
+  portLock_ = std::make_unique<TSpoolerPortLock>(spoolerPort_);
+  if (!portLock_->Held()) {
+    if (!refusalLogged_) Log(portLock_->Refusal());
+    refusalLogged_ = true;
+    return false;
+  }
+  if (refusalLogged_) Log("Port " + std::to_string(spoolerPort_) + " is free again; this process spools it");
+  refusalLogged_ = false;
+  if (!pattern_.empty()) platform::CreateSpoolFolder(pattern_);
+  return true;
 }
 
 void TAutoRunSpooler::SinglePortStep() {
@@ -184,6 +232,15 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TCommandFile&
     port_.CloseLogicalPort();
     WriteWholeFile(file.errorsFile, kPortNotOpenedErrorsText);
     return TRunOutcome::PortNotOpened;
+  }
+  // A spooler's batch never works beside the program and its libraries.
+  std::optional<TCurrentFolderScope> spoolFolder;
+  if (spoolerMode_ && !spoolFolder.emplace(folder_).Entered()) {
+    const DWORD error = GetLastError();
+    port_.CloseLogicalPort();
+    Log(DisplayPath(folder_) + " could not be made the current folder (error " + std::to_string(error) +
+        "); " + DisplayPath(file.commandFile) + " is tried again");
+    return TRunOutcome::NotStarted;
   }
   const std::optional<std::wstring> running =
       MoveAside(file.commandFile, file.commandFile, Wide(kRunningSuffix));

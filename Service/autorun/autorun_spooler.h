@@ -100,6 +100,8 @@ class TAutoRunSpooler {
   };
 
   void FirstTick();
+  // Spooler mode: takes the port's lock when it is free; true while held.
+  bool HoldPortLock();
   void SinglePortStep();
   void SpoolerStep();
   // Runs one file and settles the running flag and the next try by its
@@ -135,6 +137,9 @@ class TAutoRunSpooler {
   bool spoolerMode_ = false;
   int spoolerPort_ = 0;
   std::unique_ptr<TSpoolerPortLock> portLock_;
+  bool refusalLogged_ = false;
+  std::string pattern_;
+  // Absolute, with its trailing backslash: the current folder of every batch.
   std::wstring folder_;
   std::wstring mask_;
   std::string errorsFile_;

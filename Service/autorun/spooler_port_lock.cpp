@@ -22,7 +22,7 @@ TSpoolerPortLock::TSpoolerPortLock(int port) {
   refusal_ = "Port " + std::to_string(port) +
              (taken ? " is spooled by another process (" + name + " exists)"
                     : ": the lock " + name + " could not be made (error " + std::to_string(error) + ")") +
-             "; this process does not spool it";
+             "; this process spools it once that ends";
 }
 
 TSpoolerPortLock::~TSpoolerPortLock() {

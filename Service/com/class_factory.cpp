@@ -21,6 +21,8 @@ HRESULT TClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
+  // A request that was on its way when the last object went.
+  if (ServerModuleStopping()) return CO_E_SERVER_STOPPING;
   // Its constructor allocates too (the list of live objects).
   auto* instance = NoThrow("CreateInstance", static_cast<TTallisInterfaceImpl*>(nullptr),
                            [&] { return new TTallisInterfaceImpl(port_); });
@@ -38,15 +40,13 @@ HRESULT TClassFactory::LockServer(BOOL lock) {
   return S_OK;
 }
 
-DWORD RegisterClassObject(TClassFactory& factory, HRESULT& hr) {
+bool RegisterClassObject(TClassFactory& factory, HRESULT& hr) {
   DWORD cookie = 0;
   hr = CoRegisterClassObject(kClsidTallisInterface, &factory, CLSCTX_LOCAL_SERVER,
                              REGCLS_MULTIPLEUSE, &cookie);
-  return SUCCEEDED(hr) ? cookie : 0;
-}
-
-void RevokeClassObject(DWORD cookie) {
-  if (cookie) CoRevokeClassObject(cookie);
+  if (FAILED(hr)) return false;
+  KeepClassObjectCookie(cookie);
+  return true;
 }
 
 }  // namespace ravelin

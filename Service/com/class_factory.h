@@ -24,9 +24,8 @@ class TClassFactory final : public IClassFactory {
   IPortSession& port_;
 };
 
-// Registers the class object for local-server activation; returns the cookie
-// for RevokeClassObject (0 on failure, with the HRESULT in `hr`).
-DWORD RegisterClassObject(TClassFactory& factory, HRESULT& hr);
-void RevokeClassObject(DWORD cookie);
+// Registers the class object for local-server activation, until
+// RevokeClassObject (server_module.h); false on failure, with the HRESULT in `hr`.
+bool RegisterClassObject(TClassFactory& factory, HRESULT& hr);
 
 }  // namespace ravelin

@@ -63,13 +63,17 @@ std::vector<std::unique_ptr<TClientEvent>> TEventQueue::TakeIf(
 void TEventQueue::Drain() {
   // The delivery already running picks up whatever arrived meanwhile.
   if (delivering_) return;
-  delivering_ = true;
+  // Whatever leaves the delivery (an exception too), the queue delivers again.
+  struct TDelivery {
+    bool& delivering;
+    explicit TDelivery(bool& flag) : delivering(flag) { delivering = true; }
+    ~TDelivery() { delivering = false; }
+  } delivery(delivering_);
   while (!frozen_ && !records_.empty()) {
     std::unique_ptr<TClientEvent> record = std::move(records_.front());
     records_.pop_front();
     fire_(*record);
   }
-  delivering_ = false;
 }
 
 }  // namespace ravelin

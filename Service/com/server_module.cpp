@@ -10,22 +10,38 @@ namespace {
 DWORD g_thread = 0;
 bool g_endWhenUnused = false;
 long g_locks = 0;
+bool g_stopping = false;
+DWORD g_classObjectCookie = 0;
 
 }  // namespace
 
 void InitServerModule(DWORD thread, bool endWhenUnused) {
   g_thread = thread;
   g_endWhenUnused = endWhenUnused;
+  g_stopping = false;
 }
 
 void LockServerModule() { InterlockedIncrement(&g_locks); }
 
 void UnlockServerModule() {
-  if (InterlockedDecrement(&g_locks) == 0 && g_endWhenUnused && g_thread)
-    PostThreadMessageW(g_thread, WM_QUIT, 0, 0);
+  if (InterlockedDecrement(&g_locks) != 0 || !g_endWhenUnused || !g_thread) return;
+  // Before the call that let go returns to its client, which may ask for a
+  // new object at once.
+  g_stopping = true;
+  RevokeClassObject();
+  PostThreadMessageW(g_thread, WM_QUIT, 0, 0);
 }
 
 long ServerModuleLocks() { return g_locks; }
+
+bool ServerModuleStopping() { return g_stopping; }
+
+void KeepClassObjectCookie(DWORD cookie) { g_classObjectCookie = cookie; }
+
+void RevokeClassObject() {
+  if (g_classObjectCookie) CoRevokeClassObject(g_classObjectCookie);
+  g_classObjectCookie = 0;
+}
 
 ITypeInfo* TallisTypeInfo() {
   static ITypeInfo* typeInfo = [] {

@@ -56,41 +56,58 @@ void TTallisInterfaceImpl::EnqueueEvent(std::unique_ptr<TClientEvent> record) {
   Release();
 }
 
+bool TTallisInterfaceImpl::DeliverToSink(TClientEvent& record) {
+  try {
+    switch (record.kind) {
+      case ekDataX:
+        sink_.FireDataX(record);
+        break;
+      case ekDataY:
+        sink_.FireDataY(record);
+        break;
+      case ekFileExtUpd:
+        sink_.FireFileExtUpd(record);
+        break;
+      case ekStatusChange:
+        sink_.FireStatusChange(record);
+        break;
+      case ekFileExtEnq:
+        sink_.FireFileExtEnq(record);
+        break;
+      case ekInteract:
+        sink_.FireInteract(record);
+        break;
+      case ekCommandComplete:
+        sink_.FireCommandComplete(record);
+        break;
+      default:
+        return false;
+    }
+  } catch (...) {
+    // An in-process client's handler, or a failed allocation on the way.
+    OutputDebugStringA(("Ravelin: a client's event handler failed (event kind " +
+                        std::to_string(record.kind) + "); the event counts as unheard\n")
+                           .c_str());
+    return false;
+  }
+  if (TEventSink::ClientGone(sink_.LastInvokeResult())) clientLost_ = true;
+  return SUCCEEDED(sink_.LastInvokeResult());
+}
+
 void TTallisInterfaceImpl::FireRecord(TClientEvent& record) {
   if (clientLost_ || !Connected()) {
     AnswerUnheard(record);
     return;
   }
-  switch (record.kind) {
-    case ekDataX:
-      sink_.FireDataX(record);
-      break;
-    case ekDataY:
-      sink_.FireDataY(record);
-      break;
-    case ekFileExtUpd:
-      sink_.FireFileExtUpd(record);
-      break;
-    case ekStatusChange:
-      sink_.FireStatusChange(record);
-      break;
-    case ekFileExtEnq:
-      sink_.FireFileExtEnq(record);
-      if (FAILED(sink_.LastInvokeResult())) record.replyCode = kUnansweredReplyCode;
-      port_.Replies().ReplyFileExtEnq(record);
-      break;
-    case ekInteract:
-      sink_.FireInteract(record);
-      if (FAILED(sink_.LastInvokeResult())) record.text = kUnheardInteractReply;
-      port_.Replies().ReplyInteract(record);
-      break;
-    case ekCommandComplete:
-      sink_.FireCommandComplete(record);
-      break;
-    default:
-      return;
+  const bool heard = DeliverToSink(record);
+  if (!IsRegisterQuestion(record)) return;
+  if (!heard) {
+    AnswerUnheard(record);
+  } else if (record.kind == ekFileExtEnq) {
+    port_.Replies().ReplyFileExtEnq(record);
+  } else {
+    port_.Replies().ReplyInteract(record);
   }
-  if (TEventSink::ClientGone(sink_.LastInvokeResult())) clientLost_ = true;
 }
 
 void TTallisInterfaceImpl::AfterDelivery() {

@@ -85,6 +85,9 @@ class TTallisInterfaceImpl final : public IDispatch, public IClientEventTarget {
   // must not close under them.
   bool Disconnect();
   void FireRecord(TClientEvent& record);
+  // Calls the client's handler of the record; false when it failed (an
+  // error answer, or an exception, which goes no further).
+  bool DeliverToSink(TClientEvent& record);
   // What the register gets for a question nobody answered.
   void AnswerUnheard(TClientEvent& record);
   // Questions of the register that waited behind frozen events longer than

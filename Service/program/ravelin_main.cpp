@@ -59,8 +59,10 @@ int Run(const ravelin::TStartOptions& options) {
   const std::wstring path = ProgramPath();
   if (options.regServer) return SUCCEEDED(RegisterServer(path)) ? 0 : 1;
   if (options.unregServer) return SUCCEEDED(UnregisterServer()) ? 0 : 1;
-  // Started by hand or by a service: refresh the registration's paths.
-  if (!options.StartedByCom()) RegisterServer(path);
+  // Started by hand: refresh the registration's paths. A spooler ("/p") is
+  // started by its service, whose account may not write the machine's
+  // classes: it neither needs nor tries that (the installer registers).
+  if (!options.StartedByCom() && !options.autoRunPortGiven) RegisterServer(path);
 
   InitServerModule(GetCurrentThreadId(), options.StartedByCom());
   // The session is made before the class object is offered, so the first
@@ -75,9 +77,9 @@ int Run(const ravelin::TStartOptions& options) {
     TClassFactory factory(*session);
     TClientCallBound callBound;
     HRESULT hr;
-    if (const DWORD cookie = RegisterClassObject(factory, hr)) {
+    if (RegisterClassObject(factory, hr)) {
       exitCode = RunMessageLoop();
-      RevokeClassObject(cookie);
+      RevokeClassObject();
     }
     // Clients still connected would otherwise be released by COM after the
     // session is gone, and their objects would close a port that no longer exists.

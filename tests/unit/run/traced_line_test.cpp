@@ -30,6 +30,12 @@ TEST_F(TracedLineTest, CredentialFieldsOfTheMailCommandsAreHiddenInEveryTracedLi
       {"#120 #4, #6='s3cret, #10=0", "#120 #4, <hidden>"},  // unclosed quote: the rest is hidden
       {"#120 #66=s3cret", "#120 #66=<hidden>"},             // a field the command lacks
       {"#4 ; s3cret", "#4 ; s3cret"},                       // no credentials, as it came
+      // An unknown word, or a known one with a field stuck to it: nothing after it.
+      {"  #75,#5='s3cret'", "  #75<hidden>"},
+      {"NOSUCH PASSWORD=s3cret", "NOSUCH <hidden>"},
+      {"MAILSCONT,PASSWORD='s3cret'", "MAILSCONT<hidden>"},
+      {"NOSUCH\r\n", "NOSUCH\r\n"},
+      {"@cmd.txt,cmd.err", "@cmd.txt,cmd.err"},
   };
   for (const auto& c : cases) EXPECT_EQ(TracedLine(c.line), c.traced);
 
@@ -40,6 +46,7 @@ TEST_F(TracedLineTest, CredentialFieldsOfTheMailCommandsAreHiddenInEveryTracedLi
   Library().switches.AutoSlaveOnBatch = false;
   std::string text;
   EcrCommand(cases[1].line, text);
+  EcrCommand("  #75,#5='s3cret'", text);
   EcrCommand("@" + batch.string(), text);
   std::filesystem::remove(batch);
   for (const auto& trace : host.traces())

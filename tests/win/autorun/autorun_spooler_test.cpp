@@ -356,4 +356,23 @@ TEST_F(SpoolerMode, FailedAllocationDuringABatchEndsTheStepAndTheNextFileRuns) {
   EXPECT_TRUE(port_.faults.empty()) << port_.faults.front();
 }
 
+TEST_F(SpoolerMode, PortLockHeldElsewhereIsLoggedOnceAndTakenAtTheFirstTickAfterItsHolderLetsGo) {
+  // The lock's name held by another handle, as by another process.
+  HANDLE holder = CreateMutexA(nullptr, FALSE, SpoolerMutexName(3).c_str());
+  ASSERT_NE(holder, nullptr);
+  TAutoRunSpooler& spooler = Started();
+  EXPECT_FALSE(FileExists(folder_)) << "only the lock's holder creates the folder";
+  CreateDirectoryA((scratch_.Path() + "Spool").c_str(), nullptr);
+  CreateDirectoryA(folder_.c_str(), nullptr);
+  Drop("sco1.dat");
+  for (int tick = 0; tick < 5; ++tick) spooler.Tick();
+  EXPECT_TRUE(port_.calls.empty());
+  ASSERT_EQ(port_.log.size(), 1u);
+  EXPECT_NE(port_.log[0].find("spooled by another process"), std::string::npos) << port_.log[0];
+  CloseHandle(holder);
+  spooler.Tick();
+  EXPECT_EQ(port_.calls, (std::vector<std::string>{"open 3", LineFor("sco1"), "close"}));
+  EXPECT_EQ(port_.log.size(), 2u) << "the take-over is logged";
+}
+
 }  // namespace

@@ -89,4 +89,38 @@ TEST_F(SpoolerFaults, ReadOnlyErrorsFileKeepsThisRunsResultsAsideAndNoStaleError
   EXPECT_NE(ReadFile(errors + ".notwritten").find("in line 2 "), std::string::npos);
 }
 
+TEST_F(SpoolerFaults, RelativeNamesInASpooledFileAreInTheSpoolFolderNotBesideTheProgram) {
+  // The folder the service starts the spooler in (the program's, for srvany).
+  char current[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+  const std::string started = std::string(current) + "\\";
+  const std::vector<std::string> before = Listing(started);
+  ASSERT_NO_FATAL_FAILURE(StartSpooler());
+  EXPECT_EQ(RunCommandFile("cmd01", "SCARICA ARCHIVIO=1, NOMEFILE='relative.dmp'\r\n"), "");
+  EXPECT_FALSE(ReadFile(spool_ + "relative.dmp").empty());
+  EXPECT_EQ(Listing(started), before);
+  DeleteFileA((started + "relative.dmp").c_str());  // left by a spooler that wrote it there
+}
+
+TEST_F(SpoolerFaults, SpoolerStartedWhileAnotherHeldThePortTakesOverOnceThatEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartSpooler());
+  Ravelin second("/p 1");
+  ASSERT_TRUE(WaitFor([&] { return FormOf(second.Id()) != nullptr; }, 20000));
+  Sleep(1000);  // its first ticks find the port held
+  spooler_->server.Kill();
+  EXPECT_EQ(RunCommandFile("cmd01", "#4\r\n"), "");
+  EXPECT_TRUE(second.Running());
+}
+
+TEST_F(SpoolerFaults, SpoolerLeavesTheMachinesComRegistrationAlone) {
+  // A service account may not write it: a spooler neither needs nor tries to.
+  const std::string elsewhere = "\"C:\\Velmora\\Drivers\\Ravelin.exe\" /Automation";
+  SettingValue registered(HKEY_LOCAL_MACHINE,
+                          "Software\\Classes\\CLSID\\{3B9E4A13-5C7D-4E21-9A6F-2D81C0E7B540}\\LocalServer32",
+                          "", elsewhere);
+  ASSERT_NO_FATAL_FAILURE(StartSpooler());
+  EXPECT_EQ(RunCommandFile("cmd01", "#4\r\n"), "");
+  EXPECT_EQ(registered.Read(), elsewhere);
+}
+
 }  // namespace

@@ -125,14 +125,14 @@ class Ravelin {
   bool started_ = false;
 };
 
-// One string value, restored (or removed) at the end of the test.
+// One string value (of the driver's key unless another is named; "" for the
+// key's default value), restored (or removed) at the end of the test.
 class SettingValue {
  public:
-  SettingValue(HKEY root, const char* name, const std::string& value) : root_(root), name_(name) {
-    char buffer[1024];
-    DWORD size = sizeof buffer;
-    if (RegGetValueA(root, kSettingsKey, name, RRF_RT_REG_SZ, nullptr, buffer, &size) == ERROR_SUCCESS)
-      old_ = buffer;
+  SettingValue(HKEY root, const char* name, const std::string& value)
+      : SettingValue(root, kSettingsKey, name, value) {}
+  SettingValue(HKEY root, const char* key, const char* name, const std::string& value)
+      : root_(root), key_(key), name_(name), old_(Read()) {
     Write(value);
   }
   ~SettingValue() {
@@ -140,18 +140,29 @@ class SettingValue {
       Write(*old_);
     } else {
       HKEY key;
-      if (RegOpenKeyExA(root_, kSettingsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      if (RegOpenKeyExA(root_, key_.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
         RegDeleteValueA(key, name_.c_str());
         RegCloseKey(key);
       }
     }
   }
 
+  std::optional<std::string> Read() const {
+    char buffer[1024];
+    DWORD size = sizeof buffer;
+    if (RegGetValueA(root_, key_.c_str(), name_.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    return std::string(buffer);
+  }
+
  private:
   void Write(const std::string& value) {
-    RegSetKeyValueA(root_, kSettingsKey, name_.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+    RegSetKeyValueA(root_, key_.c_str(), name_.c_str(), REG_SZ, value.c_str(),
+                    static_cast<DWORD>(value.size() + 1));
   }
   HKEY root_;
+  std::string key_;
   std::string name_;
   std::optional<std::string> old_;
 };
@@ -211,10 +222,11 @@ class AutoRunEndToEnd : public ::testing::Test {
     values["AutoRun CommandFile"] = spool_ + "cmd*.txt";
     return values;
   }
-  std::vector<std::string> Listing() const {
+  // The files of `folder` (ending with '\\'), by name.
+  static std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((spool_ + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);

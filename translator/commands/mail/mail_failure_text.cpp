@@ -15,7 +15,9 @@ struct ReasonRange {
 constexpr ReasonRange kReasons[] = {
     {kSmtpSocketLayerFailed, kSmtpWaitFailed, "SERVER UNREACHABLE"},
     {kSmtpConnectTimedOut, kSmtpConnectTimedOut, "SERVER UNREACHABLE"},
-    {kSmtpConnectionClosed, kSmtpTimedOut, "CONNECTION LOST"},
+    {kSmtpConnectionClosed, kSmtpTimedOut - 1, "CONNECTION LOST"},
+    // The greeting refused; a wait that timed out comes as kMailServerTimedOut.
+    {kSmtpTimedOut, kSmtpTimedOut, "REFUSED BY THE SERVER"},
     {kSmtpReplyTooLong, kSmtpReplyTooLong, "CONNECTION LOST"},
     {413, 413, "TLS FAILED"},  // STARTTLS refused
     {kSmtpTlsFailed, kSmtpNoStartTls, "TLS FAILED"},
@@ -37,6 +39,8 @@ const char* Reason(int failure) {
       return "PARAMETERS MISSING";
     case kMailReportsIncomplete:
       return "CLOSURE REPORTS INCOMPLETE";
+    case kMailServerTimedOut:
+      return "SERVER TIMED OUT";
     default:
       break;
   }
@@ -49,7 +53,8 @@ const char* Reason(int failure) {
 
 std::string MailNotSentText(int failure) {
   std::string text = std::string("MAIL NOT SENT : ") + Reason(failure);
-  if (failure > 0) text += " (" + std::to_string(failure) + ")";
+  const int clientCode = failure == kMailServerTimedOut ? kSmtpTimedOut : failure;
+  if (clientCode > 0) text += " (" + std::to_string(clientCode) + ")";
   return text;
 }
 

@@ -11,10 +11,11 @@ enum MailFailure : int {
   kMailClientFailed = -1,       // the client failed without a code of its own
   kMailParametersMissing = -2,  // a field the mail needs was not given
   kMailReportsIncomplete = -3,  // a register file or a report could not be written whole
+  kMailServerTimedOut = -4,     // the client's 402 after a wait for the server
 };
 
 // "MAIL NOT SENT : " and the reason for `failure` (a mail client code or a
-// MailFailure); a client code also follows in brackets.
+// MailFailure); a client code (402 for a time-out) also follows in brackets.
 std::string MailNotSentText(int failure);
 
 }  // namespace quadrel

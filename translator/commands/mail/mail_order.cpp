@@ -32,10 +32,11 @@ int SendMailOrder(const MailOrder& order) {
     for (const std::string& line : order.bodyLines) SmtpAddBodyLine(smtp, line.c_str());
     for (const std::string& path : order.attachments) SmtpAttachFile(smtp, path.c_str());
     if (SmtpSend(smtp) == 1) return 0;
+    if (SmtpSendTimedOut(smtp)) return kMailServerTimedOut;
     const int failure = SmtpSendFailure(smtp);
     return failure != 0 ? failure : kMailClientFailed;
   } catch (const ECSmtp& failure) {
-    return failure.code;
+    return failure.timedOut ? kMailServerTimedOut : failure.code;
   } catch (...) {
     return kMailClientFailed;  // the mail client's failures never reach the command's caller
   }

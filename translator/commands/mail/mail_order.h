@@ -20,7 +20,8 @@ struct MailOrder {
 };
 
 // Builds the message and sends it: 0 when sent, else the mail client's code
-// of the failure, whichever function raised it, or kMailClientFailed. The
+// of the failure, whichever function raised it, kMailServerTimedOut when the
+// server was too slow, or kMailClientFailed. The
 // client is released on every way out.
 int SendMailOrder(const MailOrder& order);
 

@@ -1,5 +1,6 @@
 #include "run/traced_line.h"
 
+#include <cctype>
 #include <vector>
 
 #include "language/command_line.h"
@@ -15,6 +16,32 @@ struct Span {
   std::size_t start, end;
 };
 
+// An '@' line names a batch file and its results file, never a credential.
+constexpr char kBatchRequest = '@';
+
+// The command word as typed: '#' and digits, or a keyword's letters and digits.
+std::size_t CommandWordLength(std::string_view line) {
+  std::size_t length = 0;
+  while (length < line.size() &&
+         (line[length] == '#' || std::isalnum(static_cast<unsigned char>(line[length]))))
+    ++length;
+  return length;
+}
+
+// `line` up to `at` (and the blanks after it), then kHiddenValue for
+// whatever else the line holds.
+std::string HiddenFrom(std::string_view line, std::size_t at) {
+  std::string traced(line.substr(0, at));
+  const std::string_view rest = line.substr(at);
+  if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    traced += rest;
+  } else {
+    traced.append(rest.substr(0, rest.find_first_not_of(" \t")));
+    traced += kHiddenValue;
+  }
+  return traced;
+}
+
 // The value of the assignment over [start, end) of `line`: after its first
 // '=', without the separator and the blanks around it; empty for a flag.
 Span ValueSpan(std::string_view line, std::size_t start, std::size_t end) {
@@ -29,12 +56,10 @@ Span ValueSpan(std::string_view line, std::size_t start, std::size_t end) {
   return {valueStart, valueEnd};
 }
 
-// The spans of `line` (a normalized line) that must not be traced.
-std::vector<Span> CredentialSpans(std::string_view line) {
+// The spans of `line` (a normalized line of `command`, its fields from
+// `position` on) that must not be traced.
+std::vector<Span> CredentialSpans(std::string_view line, std::size_t position, int command) {
   std::vector<Span> spans;
-  std::size_t position = 0;
-  int command = 0;
-  if (FindCommandWord(line, position, command) != kCommandWordFound) return spans;
   const CommandRow& row = FindCommandRow(command);
   if (row.credentialFields == 0) return spans;
   std::string name, value;
@@ -58,11 +83,18 @@ std::vector<Span> CredentialSpans(std::string_view line) {
 
 std::string TracedLine(std::string_view line) {
   std::string normalized;
-  if (NormalizeLine(normalized, line) == 0) return std::string(line);
-  const std::vector<Span> spans = CredentialSpans(normalized);
-  if (spans.empty()) return std::string(line);
+  if (NormalizeLine(normalized, line) == 0 || normalized.front() == kBatchRequest) return std::string(line);
   // NormalizeLine only drops what leads, so the rest maps one to one.
   const std::size_t offset = line.find_first_not_of(" \t");
+  std::size_t position = 0;
+  int command = 0;
+  const bool known = FindCommandWord(normalized, position, command) == kCommandWordFound;
+  // Fields that are not read cannot be told apart: an unknown command word,
+  // or a known one with more stuck to it ("#75,#5='...'"), shows nothing after it.
+  const std::size_t word = CommandWordLength(normalized);
+  if (!known || (word < normalized.size() && normalized[word] != ' ')) return HiddenFrom(line, offset + word);
+  const std::vector<Span> spans = CredentialSpans(normalized, position, command);
+  if (spans.empty()) return std::string(line);
   std::string traced(line.substr(0, offset));
   std::size_t at = 0;
   for (const Span& span : spans) {

@@ -79,6 +79,8 @@ class CSmtp {
   // The code that ended the last TransmitMessage; 0 when it was sent (or
   // when it failed on something else than an ECSmtp).
   int LastSendFailure() const { return lastSendFailure_; }
+  // That failure was a wait for the server that timed out.
+  bool LastSendTimedOut() const { return lastSendTimedOut_; }
 
   // Reads one complete reply and raises the step's error code when its code
   // differs from the one the step expects.
@@ -138,6 +140,7 @@ class CSmtp {
   bool connected_ = false;
   int security_ = kSmtpPlain;
   int lastSendFailure_ = 0;
+  bool lastSendTimedOut_ = false;
   ssl_ctx_st* tlsContext_ = nullptr;
   ssl_st* tlsSession_ = nullptr;
 };

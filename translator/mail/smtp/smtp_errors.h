@@ -5,6 +5,9 @@ namespace quadrel {
 
 struct ECSmtp {
   int code;
+  // The server did not answer (or take bytes) in time. Its code, 402, is
+  // also the code of a greeting the server refused.
+  bool timedOut = false;
 };
 
 // The codes the session raises itself; the step codes (300-310, 402, 406,

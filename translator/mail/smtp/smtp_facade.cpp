@@ -78,4 +78,8 @@ int SmtpSendFailure(void* client) {
   return Client(client).LastSendFailure();
 }
 
+int SmtpSendTimedOut(void* client) {
+  return Client(client).LastSendTimedOut() ? 1 : 0;
+}
+
 }  // extern "C"

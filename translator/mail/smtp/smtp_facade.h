@@ -27,4 +27,6 @@ int SmtpSend(void* client);
 // The mail client's code of the failure of the last SmtpSend; 0 after a
 // message sent, or a failure that had no code.
 int SmtpSendFailure(void* client);
+// 1 when that failure was a wait for the server that timed out.
+int SmtpSendTimedOut(void* client);
 }

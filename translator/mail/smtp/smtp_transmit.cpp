@@ -55,10 +55,12 @@ std::vector<CSmtp::OpenAttachment> CSmtp::OpenAttachments() const {
 
 void CSmtp::TransmitMessage() {
   lastSendFailure_ = 0;
+  lastSendTimedOut_ = false;
   try {
     SendOneMessage();
   } catch (const ECSmtp& failure) {
     lastSendFailure_ = failure.code;
+    lastSendTimedOut_ = failure.timedOut;
     throw;
   }
 }

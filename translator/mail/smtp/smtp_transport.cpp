@@ -20,7 +20,7 @@ void CSmtp::WaitFor(bool forRead, bool forWrite, std::uint32_t timeoutMs) {
     case platform::WaitResult::Ready:
       return;
     case platform::WaitResult::TimedOut:
-      RaiseSmtp(kSmtpTimedOut);
+      throw ECSmtp{kSmtpTimedOut, true};
     case platform::WaitResult::Failed:
       RaiseSmtp(kSmtpWaitFailed);
   }
