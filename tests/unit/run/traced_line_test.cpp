@@ -32,7 +32,7 @@ TEST_F(TracedLineTest, CredentialFieldsOfTheMailCommandsAreHiddenInEveryTracedLi
       {"#75 #3, #5 s3cret", "#75 #3, <hidden>"},            // a credential mistyped
       {"MAILSCONT PASSWORD:s3cret", "MAILSCONT <hidden>"},
       {"#75 #5,s3cret", "#75 <hidden>,<hidden>"},
-      {"#4 ; s3cret", "#4 ; s3cret"},                       // no credentials, as it came
+      {"#4 ; s3cret", "#4 ; s3cret"},  // no credentials, as it came
       // An unknown word, or a known one with a field stuck to it: nothing after it.
       {"  #75,#5='s3cret'", "  #75<hidden>"},
       {"NOSUCH PASSWORD=s3cret", "NOSUCH <hidden>"},
