@@ -65,6 +65,8 @@ std::optional<std::string> InstallSpoolerService(ServiceRunner& runner, Settings
   const ServiceCommand creation = CreationCommand(*programs, service);
   if (!runs(creation)) return CannotInstall(service, creation.line);
   if (!runner.SetAccount(service, kSpoolerServiceAccount)) {
+    // Left installed, it would start as LocalSystem at the next boot.
+    RunRemoval(runner, service);
     return CannotInstall(service,
                          std::string("l'account ") + kSpoolerServiceAccount + " non e' stato impostato");
   }

@@ -65,9 +65,9 @@ int ScriptedAnswer(const std::uint8_t* frame, int frameLength, void* answer, voi
 }
 
 // A host service succeeds and reports nothing, but a host command's service
-// with a stream takes a head byte (low bits 6: the service fails; bit 3: a
-// status byte follows) and, for a query, a length byte and 4 times that many
-// bytes of answer.
+// with a stream takes a head byte (its low three bits 6: the service fails;
+// bit 3: a status byte follows) and, for a query, a length byte and 4 times
+// that many bytes of answer.
 int ScriptedService(int request, void* queryAnswer, void* status) {
   const bool hostCommand =
       request == ECRIO_XFER_TOTALS || request == ECRIO_XFER_TABLES || request == ECRIO_QUERY;
@@ -198,7 +198,7 @@ bool ReadChoiceLine(std::string_view line, HostChoices& choices) {
   } else if (line.starts_with(kFeature)) {
     choices.simulatorLines.emplace_back("set 1 feature " + std::string(line.substr(kFeature.size())));
   } else if (line.size() == kProtocol.size() + 1 && line.starts_with(kProtocol) &&
-             std::isdigit(line.back())) {
+             std::isdigit(static_cast<unsigned char>(line.back()))) {
     choices.protocolType = line.back() - '0';
   } else {
     return false;

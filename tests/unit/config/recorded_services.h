@@ -34,7 +34,7 @@ class RecordedServices : public ServiceRunner {
     return folderCreated;
   }
 
-  std::vector<std::string> steps;     // command lines and "pause <ms>"
+  std::vector<std::string> steps;     // command lines, "pause <ms>", "account ..." and "spool folder ..."
   std::vector<std::string> programs;  // the program of each command line
   // Lines that end with a given exit code, or cannot run at all (nothing).
   std::map<std::string, std::optional<unsigned long>> exitCodes;

@@ -131,7 +131,8 @@ TEST_F(SpoolerServiceTest, AFailedCreationStepIsReportedWithItsLineAndEndsTheIns
   EXPECT_EQ(Install(),
             "Impossibile installare il servizio Velmora ECR Spooler Port12: l'account "
             "NT AUTHORITY\\LocalService non e' stato impostato");
-  EXPECT_EQ(services.steps.back(), kAccount);
+  EXPECT_EQ(services.steps.end()[-3], kAccount);
+  EXPECT_EQ(services.steps.back(), R"(sc delete "Velmora ECR Spooler Port12")") << "not left as LocalSystem";
 
   services = RecordedServices();
   services.running = false;

@@ -28,8 +28,11 @@ TEST_F(TracedLineTest, CredentialFieldsOfTheMailCommandsAreHiddenInEveryTracedLi
       {"#120 #6=s3cret, #10=0", "#120 #6=<hidden>, #10=0"},
       {"MAILCHIUS PASS='it''s s3cret', PORTA=0", "MAILCHIUS PASS=<hidden>, PORTA=0"},
       {"#120 #4, #6='s3cret, #10=0", "#120 #4, <hidden>"},  // unclosed quote: the rest is hidden
-      {"#120 #66=s3cret", "#120 #66=<hidden>"},             // a field the command lacks
-      {"#4 ; s3cret", "#4 ; s3cret"},                       // no credentials, as it came
+      {"#120 #66=s3cret", "#120 <hidden>"},                 // a field the command lacks
+      {"#75 #3, #5 s3cret", "#75 #3, <hidden>"},            // a credential mistyped
+      {"MAILSCONT PASSWORD:s3cret", "MAILSCONT <hidden>"},
+      {"#75 #5,s3cret", "#75 <hidden>,<hidden>"},
+      {"#4 ; s3cret", "#4 ; s3cret"},  // no credentials, as it came
       // An unknown word, or a known one with a field stuck to it: nothing after it.
       {"  #75,#5='s3cret'", "  #75<hidden>"},
       {"NOSUCH PASSWORD=s3cret", "NOSUCH <hidden>"},

@@ -43,11 +43,11 @@ std::string HiddenFrom(std::string_view line, std::size_t at) {
 }
 
 // The value of the assignment over [start, end) of `line`: after its first
-// '=', without the separator and the blanks around it; empty for a flag.
+// '=', without the separator and the blanks around it. Without a '=' the
+// whole field: a credential typed without it ("#5 secret") is still one.
 Span ValueSpan(std::string_view line, std::size_t start, std::size_t end) {
   const std::size_t equals = line.substr(0, end).find('=', start);
-  if (equals == std::string_view::npos) return {end, end};
-  std::size_t valueStart = equals + 1;
+  std::size_t valueStart = equals == std::string_view::npos ? start : equals + 1;
   SkipBlanks(line, valueStart);
   std::size_t valueEnd = end;
   while (valueEnd > valueStart && line[valueEnd - 1] == ' ') --valueEnd;
@@ -67,14 +67,16 @@ std::vector<Span> CredentialSpans(std::string_view line, std::size_t position, i
     const std::size_t start = position;
     bool quoted = false;
     const int parsed = ParseFieldAssignment(line, position, name, value, quoted);
-    // An unknown label still ends where its value ends; other failures may not.
-    if (parsed != kResultOk && parsed != kSyntaxLabelNotFound) {
+    int slot = 0;
+    // An unknown label still ends where its value ends; other failures may
+    // not. A name the command lacks may be a mistyped credential
+    // ("#5,secret"): nothing from it on is shown either.
+    if ((parsed != kResultOk && parsed != kSyntaxLabelNotFound) ||
+        FindFieldName(command, name, slot) != kResultOk) {
       spans.push_back({start, line.size()});
       return spans;
     }
-    int slot = 0;
-    if (FindFieldName(command, name, slot) != kResultOk || row.IsCredential(slot))
-      spans.push_back(ValueSpan(line, start, position));
+    if (row.IsCredential(slot)) spans.push_back(ValueSpan(line, start, position));
   }
   return spans;
 }

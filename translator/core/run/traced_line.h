@@ -12,7 +12,7 @@ inline constexpr std::string_view kHiddenValue = "<hidden>";
 
 // `line` with the value of each credential field replaced by kHiddenValue.
 // Where the line cannot be read far enough to know (bad quoting, a field name
-// the command lacks) every value from there on is hidden; after an unknown
+// the command lacks) everything from there on is hidden; after an unknown
 // command word, or one with more than its letters or digits before the first
 // blank, everything is. Other lines of commands without credential fields,
 // and '@' batch lines, come back as they are.
