@@ -262,7 +262,7 @@ RegisterConfig ModelT72() {
   LayOutIdentity(c, {"TX72000123", "7.2  TELLAR RT 0415 ", "T1RT072A", "LONGID-T72-0000001", 2, 0xC3, 1}, 1);
   LayOutMemory(c, 1);
   LayOutBlock4(c, {40, 6, 3, 5, 12, 14, 5, 6, 9, 7, 1, 1, 0, 0, 4, 0, 11});
-  PlaceOptionsInOrder(c, 6);  // every option, as a complete register has them
+  PlaceOptionsInOrder(c);  // every option, as a complete register has them
   // The default register is complete: its 33 departments, 500 records of
   // table 2, rates 0-7, file 24's 9 blocks of 10 entries, 10 records of file
   // 20 and the totals lie in memory where the host reads them.
@@ -346,7 +346,8 @@ RegisterConfig ModelM4() {
 
 }  // namespace
 
-void PlaceOptionsInOrder(RegisterConfig& c, int amountBytes, std::span<const int> missing) {
+void PlaceOptionsInOrder(RegisterConfig& c, std::span<const int> missing) {
+  const int amountBytes = c.Byte(Area::Block4, kAmountBytesByte);
   for (int i = 1; i <= kBlock5Bytes; ++i) c.SetNumber(Area::Block5, i, 1, 0xFF);
   int position = 0;
   for (int option = 1; option <= 28; ++option) {

@@ -108,8 +108,8 @@ std::vector<std::string> BuiltInConfigNames();
 std::optional<RegisterConfig> BuiltInConfig(std::string_view name);
 
 // Places options 1-28 in the option block (block 2) one after another in
-// number order, each as wide as its kind (amounts of `amountBytes`), all off;
-// those in `missing` the register lacks (0xFF in block 5).
-void PlaceOptionsInOrder(RegisterConfig& config, int amountBytes, std::span<const int> missing = {});
+// number order, each as wide as its kind (amounts as wide as block 4 says),
+// all off; those in `missing` the register lacks (0xFF in block 5).
+void PlaceOptionsInOrder(RegisterConfig& config, std::span<const int> missing = {});
 
 }  // namespace ecrsim

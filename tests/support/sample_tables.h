@@ -37,7 +37,7 @@ struct SampleGeometry {
 inline void LayOutSampleOptions(ecrsim::RegisterConfig& c, const SampleGeometry& g) {
   using ecrsim::Area;
   for (int i = 1; i <= ecrsim::kBlock2Bytes; ++i) c.SetNumber(Area::Block2, i, 1, 0);
-  ecrsim::PlaceOptionsInOrder(c, g.amountBytes, g.missingOptions);
+  ecrsim::PlaceOptionsInOrder(c, g.missingOptions);
   for (auto [option, bytes] : {std::pair{17, std::vector<std::uint8_t>{0x0A, 0x0F}}, {18, {0xAB, 0xCD}}})
     if (c.Byte(Area::Block5, option + 1) != 0xFF)
       c.SetBytes(Area::Block2, c.Byte(Area::Block5, option + 1) + 1, bytes);
