@@ -1,7 +1,6 @@
 #include "com/class_factory.h"
 
 #include "com/server_module.h"
-#include "com/tallis_codes.h"
 #include "com/tallis_interface_impl.h"
 #include "no_throw.h"
 
@@ -38,15 +37,6 @@ HRESULT TClassFactory::LockServer(BOOL lock) {
   else
     UnlockServerModule();
   return S_OK;
-}
-
-bool RegisterClassObject(TClassFactory& factory, HRESULT& hr) {
-  DWORD cookie = 0;
-  hr = CoRegisterClassObject(kClsidTallisInterface, &factory, CLSCTX_LOCAL_SERVER,
-                             REGCLS_MULTIPLEUSE, &cookie);
-  if (FAILED(hr)) return false;
-  KeepClassObjectCookie(cookie);
-  return true;
 }
 
 }  // namespace ravelin

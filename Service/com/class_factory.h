@@ -2,8 +2,8 @@
 // request, all in this one process (registered for multiple use).
 #pragma once
 
-#include <windows.h>
 #include <unknwn.h>
+#include <windows.h>
 
 #include "port_session.h"
 
@@ -23,9 +23,5 @@ class TClassFactory final : public IClassFactory {
  private:
   IPortSession& port_;
 };
-
-// Registers the class object for local-server activation, until
-// RevokeClassObject (server_module.h); false on failure, with the HRESULT in `hr`.
-bool RegisterClassObject(TClassFactory& factory, HRESULT& hr);
 
 }  // namespace ravelin

@@ -36,7 +36,14 @@ long ServerModuleLocks() { return g_locks; }
 
 bool ServerModuleStopping() { return g_stopping; }
 
-void KeepClassObjectCookie(DWORD cookie) { g_classObjectCookie = cookie; }
+bool RegisterClassObject(IClassFactory& factory, HRESULT& hr) {
+  DWORD cookie = 0;
+  hr = CoRegisterClassObject(kClsidTallisInterface, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                             &cookie);
+  if (FAILED(hr)) return false;
+  g_classObjectCookie = cookie;
+  return true;
+}
 
 void RevokeClassObject() {
   if (g_classObjectCookie) CoRevokeClassObject(g_classObjectCookie);

@@ -17,9 +17,10 @@ long ServerModuleLocks();
 // True once the server started to end: creation requests are refused.
 bool ServerModuleStopping();
 
-// The class object's registration (CoRegisterClassObject's cookie), revoked
-// by RevokeClassObject; a second call does nothing.
-void KeepClassObjectCookie(DWORD cookie);
+// Registers `factory` as the class object for local-server activation, until
+// RevokeClassObject (which the last hold's end calls too; a second call does
+// nothing); false on failure, with the HRESULT in `hr`.
+bool RegisterClassObject(IClassFactory& factory, HRESULT& hr);
 void RevokeClassObject();
 
 // The type information of ITallisInterface from the program's own type
