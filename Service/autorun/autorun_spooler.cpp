@@ -24,8 +24,6 @@ namespace {
 // busy or missing) means no line of the file ran.
 constexpr int kBatchRanWithErrors = 14;
 constexpr int kErrorsFileError = 12;
-constexpr char kErrorsExtension[] = ".err";
-constexpr char kTemporarySuffix[] = ".tmp";
 // What the errors file and the log say of a name the translator cannot take.
 constexpr char kNameOutsideCodePage[] = "File name outside the ANSI code page";
 
@@ -33,42 +31,15 @@ bool BatchRan(int code, bool resultsKept) {
   return code == 0 || code == kBatchRanWithErrors || (code == kErrorsFileError && resultsKept);
 }
 
-// The suffixes are plain ASCII.
-std::wstring Wide(std::string_view ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
-
-bool EndsWithNoCase(std::wstring_view text, std::wstring_view ending) {
-  if (text.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), text.end() - ending.size(),
-                    [](wchar_t a, wchar_t b) { return std::towupper(a) == std::towupper(b); });
-}
-
-// Errors files (and the translator's temporary copies of them) and the files
-// set aside lie beside the command files; a wide pattern must not run them.
-bool IsSpoolersOwnFile(std::wstring_view name) {
-  for (const char* ending : {kErrorsExtension, kTemporarySuffix, kRunningSuffix, kNotRunSuffix,
-                             kNotWrittenSuffix, kStaleSuffix, kRanSuffix}) {
-    if (EndsWithNoCase(name, Wide(ending))) return true;
-  }
-  return false;
-}
-
-std::wstring WithoutExtension(const std::wstring& name) {
-  const auto dot = name.find_last_of(L'.');
-  return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
 // `folder` ("" for the current one) as an absolute path ending with '\'.
 std::wstring AbsoluteFolder(const std::wstring& folder) {
-  const std::wstring relative = folder.empty() ? L"." : folder;
-  std::wstring full(GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr), L'\0');
-  const DWORD length =
-      GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length == 0 || length >= full.size()) return folder;
-  full.resize(length);
-  if (full.back() != L'\\') full += L'\\';
+  std::wstring full = FullPath(folder);
+  if (!full.empty() && full.back() != L'\\') full += L'\\';
   return full;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The process's current folder is `folder` for the scope's life, then the
@@ -96,14 +67,6 @@ class TCurrentFolderScope {
 };
 
 }  // namespace
-
-void SortInNameOrder(std::vector<std::wstring>& names) {
-  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-      return std::towupper(x) < std::towupper(y);
-    });
-  });
-}
 
 TAutoRunWaits SystemWaits() {
   return {[] { return static_cast<std::uint32_t>(GetTickCount()); }, [](std::uint32_t ms) { Sleep(ms); }};
@@ -142,8 +105,8 @@ void TAutoRunSpooler::FirstTick() {
       const TCommandPattern pattern = SplitCommandPattern(ReadSpoolerPattern(settings_, *port));
       pattern_ = pattern.folder;
       // Fixed now: the current folder moves to it for every batch.
-      folder_ = AbsoluteFolder(WidePath(pattern.folder));
-      mask_ = WidePath(pattern.mask);
+      queue_.emplace(AbsoluteFolder(WidePath(pattern.folder)), WidePath(pattern.mask), waits_.tickCount,
+                     [this](const std::string& line) { Log(line); });
       HoldPortLock();
     }
   }
@@ -153,18 +116,31 @@ void TAutoRunSpooler::FirstTick() {
 }
 
 bool TAutoRunSpooler::HoldPortLock() {
-  if (portLock_ && portLock_->Held()) return true;
-  // Tried at every tick: the holder (a spooler started by hand, or any
-  // process with the lock's name) may end at any time.
-  portLock_ = std::make_unique<TSpoolerPortLock>(spoolerPort_);
-  if (!portLock_->Held()) {
-    if (!refusalLogged_) Log(portLock_->Refusal());
-    refusalLogged_ = true;
+  std::string refusal;
+  if (!pattern_.empty() && !platform::CreateSpoolFolder(pattern_)) {
+    refusal = "The spool folder " + pattern_ + " could not be made; port " + std::to_string(spoolerPort_) +
+              " is spooled once it can";
+  } else if (IsReparsePoint(queue_->Folder())) {
+    // Whoever made the junction would choose where the service's rights go.
+    refusal = "The spool folder " + DisplayPath(queue_->Folder()) +
+              " is a junction or other reparse point: nothing is spooled from it until it is a plain folder";
+  } else if (!portLock_ || !portLock_->Held()) {
+    // Tried at every tick: the holder (a spooler started by hand) may end at any time.
+    portLock_ = std::make_unique<TSpoolerPortLock>(queue_->Folder(), spoolerPort_);
+    if (!portLock_->Held()) refusal = portLock_->Refusal();
+  }
+  if (!refusal.empty()) {
+    if (refusal != refusalLogged_) Log(refusal);
+    refusalLogged_ = refusal;
     return false;
   }
-  if (refusalLogged_) Log("Port " + std::to_string(spoolerPort_) + " is free again; this process spools it");
-  refusalLogged_ = false;
-  if (!pattern_.empty()) platform::CreateSpoolFolder(pattern_);
+  if (!refusalLogged_.empty())
+    Log("Port " + std::to_string(spoolerPort_) + " is free again; this process spools it");
+  refusalLogged_.clear();
+  if (!leftoversSettled_) {
+    leftoversSettled_ = true;
+    queue_->SettleInterrupted();
+  }
   return true;
 }
 
@@ -174,19 +150,29 @@ void TAutoRunSpooler::SinglePortStep() {
   // Switched off (or naming no port): this tick looks for nothing either.
   if (!port) return StopAutoRun();
   errorsFile_ = settings.errorsFile;
-  RunAndSettle({WidePath(settings.commandFile), WidePath(settings.errorsFile)}, *port);
+  const std::wstring commandFile = WidePath(settings.commandFile);
+  TakeAndRun({commandFile, commandFile, commandFile, WidePath(settings.errorsFile), {}}, *port);
 }
 
 void TAutoRunSpooler::SpoolerStep() {
-  if (retry_ && !RunAndSettle(*retry_, spoolerPort_)) return;
-  for (const TCommandFile& file : WaitingFiles()) {
+  if (retry_ && !TakeAndRun(*retry_, spoolerPort_)) return;
+  for (const TQueuedFile& file : queue_->Waiting()) {
     // Between files a client may connect; its commands go first.
     port_.ProcessMessages();
-    if (port_.ClientConnected() || !RunAndSettle(file, spoolerPort_)) return;
+    if (port_.ClientConnected() || !TakeAndRun(file, spoolerPort_)) return;
   }
 }
 
-bool TAutoRunSpooler::RunAndSettle(const TCommandFile& file, int port) {
+bool TAutoRunSpooler::TakeAndRun(TQueuedFile file, int port) {
+  if (spoolerMode_) {
+    const TTakeResult taken = queue_->Take(file);
+    if (taken != TTakeResult::Taken) {
+      EndRunning();
+      return taken != TTakeResult::Held;
+    }
+  } else if (ProbeForRun(file.exactPath) != ERROR_SUCCESS) {
+    return false;
+  }
   const TRunOutcome outcome = RunCommandFile(file, port);
   if (outcome == TRunOutcome::PortNotOpened) {
     // Keeps the clients out and comes back to this file first, without
@@ -210,21 +196,16 @@ bool TAutoRunSpooler::RunAndSettle(const TCommandFile& file, int port) {
   return false;
 }
 
-TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TCommandFile& file, int port) {
+TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& file, int port) {
   // A client's command holds the translator: the file waits, so the two
   // never interleave on the register.
   TTranslatorGate gate;
   if (!gate.Entered()) return TRunOutcome::NotTaken;
-  // Sharing nothing but deletion: a file its producer still holds is refused.
-  HANDLE probe = CreateFileW(file.commandFile.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return TRunOutcome::NotTaken;
   port_.SetAutoRunRunning(true);
-  CloseHandle(probe);
   errorsFile_ = DisplayPath(file.errorsFile);
   // The translator takes ANSI names only; such a file would be tried forever.
   if (!AnsiPath(file.commandFile) || !AnsiPath(file.errorsFile))
-    return SetAside(file.commandFile, file, kNameOutsideCodePage,
+    return SetAside(file.exactPath, file, kNameOutsideCodePage,
                     "was not run: its name has characters outside the ANSI code page");
 
   if (port_.OpenLogicalPort(port) != 0) {
@@ -235,15 +216,21 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TCommandFile&
   }
   // A spooler's batch never works beside the program and its libraries.
   std::optional<TCurrentFolderScope> spoolFolder;
-  if (spoolerMode_ && !spoolFolder.emplace(folder_).Entered()) {
+  if (spoolerMode_ && !spoolFolder.emplace(queue_->Folder()).Entered()) {
     const DWORD error = GetLastError();
     port_.CloseLogicalPort();
-    Log(DisplayPath(folder_) + " could not be made the current folder (error " + std::to_string(error) +
-        "); " + DisplayPath(file.commandFile) + " is tried again");
+    Log(DisplayPath(queue_->Folder()) + " could not be made the current folder (error " +
+        std::to_string(error) + "); " + DisplayPath(file.commandFile) + " is tried again");
     return TRunOutcome::NotStarted;
   }
+  if (spoolerMode_) {
+    if (const std::optional<std::string> taken = queue_->ClaimNames(file)) {
+      port_.CloseLogicalPort();
+      return SetAside(file.exactPath, file, DisplayPath(file.commandFile) + " " + *taken, *taken);
+    }
+  }
   const std::optional<std::wstring> running =
-      MoveAside(file.commandFile, file.commandFile, Wide(kRunningSuffix));
+      MoveAside(file.exactPath, file.commandFile, Wide(kRunningSuffix));
   if (!running) {
     const DWORD error = GetLastError();
     port_.CloseLogicalPort();
@@ -257,42 +244,45 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TCommandFile&
   if (PathExists(results)) MoveAside(results, file.errorsFile, Wide(kNotWrittenSuffix));
   const bool resultsBefore = PathExists(results);
   std::array<char, kAutoRunAnswerBytes> answer{};
+  running_ = file;
   const int code = RunBatch(*AnsiPath(*running), file.errorsFile, answer.data());
+  running_.reset();
   answer.back() = '\0';
   port_.CloseLogicalPort();
 
   const bool resultsKept = !resultsBefore && PathExists(results);
-  if (resultsKept) errorsFile_ = DisplayPath(KeepUnwrittenResults(file, results));
+  const std::wstring resultsFile = resultsKept ? KeepUnwrittenResults(file, results) : file.errorsFile;
+  errorsFile_ = DisplayPath(resultsFile);
+  LetOwnerRead(file.owner, resultsFile);
   port_.ShowAutoRunAnswer(answer.data());
   if (!BatchRan(code, resultsKept)) {
     // Tried again every second it would hold up every later file.
     return SetAside(*running, file, answer.data(), std::string("could not start (") + answer.data() + ")");
   }
-  // Under its running name it never runs again, deleted or not.
-  if (!DeleteRanFile(*running)) {
-    const DWORD error = GetLastError();
-    Log(DisplayPath(file.commandFile) + " ran but could not be deleted (error " + std::to_string(error) +
-        "); it stays as " + DisplayPath(*running) + " and does not run again");
-  }
+  SettleRanFile(file, *running);
   return TRunOutcome::Done;
 }
 
-TAutoRunSpooler::TRunOutcome TAutoRunSpooler::SetAside(const std::wstring& file, const TCommandFile& named,
+TAutoRunSpooler::TRunOutcome TAutoRunSpooler::SetAside(const std::wstring& file, const TQueuedFile& named,
                                                        const std::string& errorsText,
                                                        const std::string& why) {
   const std::optional<std::wstring> aside = MoveAside(file, named.commandFile, Wide(kNotRunSuffix));
   const std::wstring kept = aside.value_or(file);
   // The file under its own name would be tried again: only there it waits a second.
-  if (kept == named.commandFile) {
+  if (!aside && file == named.exactPath) {
     Log(DisplayPath(named.commandFile) + " " + why + "; it could not be set aside and is tried again");
     return TRunOutcome::NotStarted;
   }
-  WriteWholeFile(named.errorsFile, errorsText);
+  // Where the errors file's name is taken, the reason goes beside it.
+  if (const std::optional<std::wstring> note = WriteNote(named.errorsFile, errorsText)) {
+    LetOwnerRead(named.owner, *note);
+    errorsFile_ = DisplayPath(*note);
+  }
   Log(DisplayPath(named.commandFile) + " " + why + "; it is kept as " + DisplayPath(kept));
   return TRunOutcome::SetAside;
 }
 
-std::wstring TAutoRunSpooler::KeepUnwrittenResults(const TCommandFile& file, const std::wstring& results) {
+std::wstring TAutoRunSpooler::KeepUnwrittenResults(const TQueuedFile& file, const std::wstring& results) {
   const std::wstring kept = MoveAside(results, file.errorsFile, Wide(kNotWrittenSuffix)).value_or(results);
   std::string note = "The errors file " + DisplayPath(file.errorsFile) +
                      " could not be written; the results of " + DisplayPath(file.commandFile) +
@@ -316,25 +306,32 @@ int TAutoRunSpooler::RunBatch(const std::string& runningFile, const std::wstring
   return code;
 }
 
-bool TAutoRunSpooler::DeleteRanFile(const std::wstring& runningFile) {
+void TAutoRunSpooler::SettleRanFile(const TQueuedFile& file, const std::wstring& runningFile) {
   // A holder that shares nothing (a virus scanner) may let go a moment later.
-  for (int attempt = 1;; ++attempt) {
-    if (DeleteFileW(runningFile.c_str()) || !PathExists(runningFile)) return true;
-    if (attempt == kDeleteAttempts) return false;
+  for (int attempt = 1; attempt <= kDeleteAttempts; ++attempt) {
+    if (DeleteFileW(runningFile.c_str()) || !PathExists(runningFile)) return;
+    if (attempt == kDeleteAttempts) break;
     port_.ProcessMessages();
     waits_.pause(kDeleteRetryDelayMs);
   }
+  const DWORD error = GetLastError();
+  // A read-only file still moves: under a name that never counts as running.
+  const std::optional<std::wstring> ran = MoveAside(runningFile, file.commandFile, Wide(kRanSuffix));
+  Log(DisplayPath(file.commandFile) + " ran but could not be deleted (error " + std::to_string(error) +
+      "); it stays as " + DisplayPath(ran.value_or(runningFile)) + " and does not run again");
 }
 
-std::vector<TAutoRunSpooler::TCommandFile> TAutoRunSpooler::WaitingFiles() const {
-  std::vector<std::wstring> names = MatchingFileNames(folder_, mask_);
-  std::erase_if(names, [](const std::wstring& name) { return IsSpoolersOwnFile(name); });
-  SortInNameOrder(names);
-  std::vector<TCommandFile> files;
-  files.reserve(names.size());
-  for (const std::wstring& name : names)
-    files.push_back({folder_ + name, folder_ + WithoutExtension(name) + Wide(kErrorsExtension)});
-  return files;
+bool TAutoRunSpooler::AllowsOutput(const std::string& path) {
+  if (!queue_) return true;
+  const std::wstring full = FullPath(WidePath(path));
+  if (running_ && (SamePath(full, running_->errorsFile) ||
+                   SamePath(full, running_->errorsFile + Wide(kTemporarySuffix)))) {
+    return true;
+  }
+  if (!queue_->Holds(full)) return true;
+  Log("A line of " + (running_ ? DisplayPath(running_->commandFile) : std::string("a client")) +
+      " may not write " + DisplayPath(full) + ": a file of the spool queue");
+  return false;
 }
 
 void TAutoRunSpooler::StopAutoRun() {

@@ -3,6 +3,8 @@
 // coming back from the ANSI functions as a name that opens nothing.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,19 +20,55 @@ std::optional<std::string> AnsiPath(const std::wstring& path);
 // For log lines: a character without an ANSI form shows as '?'.
 std::string DisplayPath(const std::wstring& path);
 
+// `path` ("" for the current folder) made absolute as the system reads it:
+// "." and ".." resolved, blanks and dots that end a name dropped.
+std::wstring FullPath(const std::wstring& path);
+// The "\\?\" form of an absolute `folder` (ending with '\') and a name as a
+// folder lists it: the system then takes a name that ends in a blank or a
+// dot as it is, where the plain form opens another name or none.
+std::wstring ExactPath(const std::wstring& folder, const std::wstring& name);
+
 bool PathExists(const std::wstring& path);
+// A junction or other reparse point: the folder it leads to is not its own.
+bool IsReparsePoint(const std::wstring& path);
+// Both paths name the same existing folder, however each reaches it
+// (another case, a short name, a junction, a share).
+bool SameFolder(const std::wstring& a, const std::wstring& b);
 
 // The names (without folder) of the files that match `folder` + `mask` and
 // carry the archive attribute; folders are skipped.
 std::vector<std::wstring> MatchingFileNames(const std::wstring& folder, const std::wstring& mask);
+// The name a folder lists the existing file `path` under (its long name);
+// none when it does not exist.
+std::optional<std::wstring> ListedName(const std::wstring& path);
+
+// Opens `path` for reading the way a run takes it, sharing only deletion (so
+// a file another program still writes is refused): ERROR_SUCCESS, or why not.
+DWORD ProbeForRun(const std::wstring& path);
+
+// Who owns a file, as the system names it; empty when that cannot be read.
+using TFileOwner = std::vector<unsigned char>;
+TFileOwner OwnerOf(const std::wstring& path);
+// Lets `owner` read `file`, one the spooler wrote: a producer reads the
+// results written for it and nothing of another's. Nothing for an unknown owner.
+void LetOwnerRead(const TFileOwner& owner, const std::wstring& file);
 
 // Moves `from` to `base` + `suffix`, or, when a file of that name exists,
 // to `base` + ".2" + `suffix`, ".3"..., never replacing one: every name
 // ends with `suffix`. The new path, or none when the move failed.
 std::optional<std::wstring> MoveAside(const std::wstring& from, const std::wstring& base,
                                       std::wstring_view suffix);
+// Moves whatever lies at `path` out of the way ("<path>.stale") and deletes
+// it there. False when something still lies at `path`.
+bool ClearName(const std::wstring& path);
 
 // Creates or overwrites `path` with `text`.
 bool WriteWholeFile(const std::wstring& path, std::string_view text);
+// `text` for a producer under the errors file's name, or, where that name
+// cannot be written, under a new "<errorsFile>.notwritten" (".2.notwritten"...).
+// The file written, or none.
+std::optional<std::wstring> WriteNote(const std::wstring& errorsFile, std::string_view text);
+// The whole of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::wstring& path);
 
 }  // namespace ravelin

@@ -1,32 +1,50 @@
 #include "autorun/spooler_port_lock.h"
 
-namespace ravelin {
+#include "autorun/spool_files.h"
 
-std::string SpoolerMutexName(int port) {
-  return "Global\\VelmoraEcrSpoolerPort" + std::to_string(port);
+namespace ravelin {
+namespace {
+
+// The lock folder, made when missing. A file that took its name first is
+// moved out of the way; a junction is never followed.
+DWORD MakeLockFolder(const std::wstring& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return ERROR_SUCCESS;
+  DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!ClearName(folder)) return GetLastError();
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) return GetLastError();
+    attributes = GetFileAttributesW(folder.c_str());
+  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ERROR_CANT_ACCESS_FILE : ERROR_SUCCESS;
 }
 
-TSpoolerPortLock::TSpoolerPortLock(int port) {
-  const std::string name = SpoolerMutexName(port);
-  // Whoever made the mutex first spools; the object lives as long as any
-  // handle does, so it goes with the process that holds it, however it ends.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
-  const DWORD error = GetLastError();
-  if (mutex && error != ERROR_ALREADY_EXISTS) {
-    mutex_ = mutex;
-    return;
+}  // namespace
+
+std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port) {
+  return spoolFolder + kSpoolLockFolder + L"\\Port" + std::to_wstring(port) + L".lock";
+}
+
+TSpoolerPortLock::TSpoolerPortLock(const std::wstring& spoolFolder, int port) {
+  const std::wstring path = SpoolerLockPath(spoolFolder, port);
+  DWORD error = MakeLockFolder(spoolFolder + kSpoolLockFolder);
+  if (error == ERROR_SUCCESS) {
+    // Shared with no one: a second spooler's open fails while this one lives.
+    file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Held()) return;
+    error = GetLastError();
   }
-  if (mutex) CloseHandle(mutex);
-  // Access denied: a spooler of another user (a service) made it.
-  const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
   refusal_ = "Port " + std::to_string(port) +
-             (taken ? " is spooled by another process (" + name + " exists)"
-                    : ": the lock " + name + " could not be made (error " + std::to_string(error) + ")") +
-             "; this process spools it once that ends";
+             (error == ERROR_SHARING_VIOLATION
+                  ? " is spooled by another process (it holds " + DisplayPath(path) + ")"
+                  : ": the lock " + DisplayPath(path) + " could not be taken (error " +
+                        std::to_string(error) + ")") +
+             "; this process spools it once it can";
 }
 
 TSpoolerPortLock::~TSpoolerPortLock() {
-  if (mutex_) CloseHandle(mutex_);
+  if (Held()) CloseHandle(file_);
 }
 
 }  // namespace ravelin

@@ -1,6 +1,8 @@
-// One spooler per port: a named mutex per port in the global namespace, so a
-// spooler service and a spooler started by hand (even in another session)
-// never take the same command files.
+// One spooler per port: an exclusive handle on the port's lock file, in a
+// folder of the spool folder that only the service's account, SYSTEM and
+// administrators can write (other users add files to the spool folder, never
+// folders). A public name, such as a global mutex, any program could take
+// first and keep the port unspooled as long as it runs.
 #pragma once
 
 #include <windows.h>
@@ -9,23 +11,26 @@
 
 namespace ravelin {
 
-// The mutex's name for `port`.
-std::string SpoolerMutexName(int port);
+inline constexpr wchar_t kSpoolLockFolder[] = L"Locks";
+
+// `spoolFolder` (ending with '\') + "Locks\Port<n>.lock".
+std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port);
 
 class TSpoolerPortLock {
  public:
-  explicit TSpoolerPortLock(int port);
+  TSpoolerPortLock(const std::wstring& spoolFolder, int port);
   ~TSpoolerPortLock();
   TSpoolerPortLock(const TSpoolerPortLock&) = delete;
   TSpoolerPortLock& operator=(const TSpoolerPortLock&) = delete;
 
-  // This process spools the port; held until the object goes.
-  bool Held() const { return mutex_ != nullptr; }
+  // This process spools the port; held until the object goes, or the
+  // process, however it ends.
+  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
   // Why not, for the log.
   const std::string& Refusal() const { return refusal_; }
 
  private:
-  HANDLE mutex_ = nullptr;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
   std::string refusal_;
 };
 

@@ -19,12 +19,18 @@ int TakeFirst(std::vector<int>& results) {
 
 const char* AnswerOf(int result) {
   switch (result) {
-    case 0: return "OK.";
-    case 10: return "INVALID BATCH LINE ";
-    case 11: return "FILE OPEN ERROR";
-    case 12: return "ERROR FILE OPEN ERROR";
-    case 14: return "ERRORS DURING EXECUTION OF FILE";
-    default: return "ERROR";
+    case 0:
+      return "OK.";
+    case 10:
+      return "INVALID BATCH LINE ";
+    case 11:
+      return "FILE OPEN ERROR";
+    case 12:
+      return "ERROR FILE OPEN ERROR";
+    case 14:
+      return "ERRORS DURING EXECUTION OF FILE";
+    default:
+      return "ERROR";
   }
 }
 
@@ -109,7 +115,8 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  // The "\\?\" form reaches names that end in a blank or a dot too.
+  std::filesystem::remove_all("\\\\?\\" + path_, ignored);
 }
 
 std::string BatchLineOf(const std::string& commandFile, const std::string& errorsFile) {

@@ -170,9 +170,10 @@ TEST(SinglePortModeFromRegistry, UsersValuesNameThePortTheCommandFileAndTheError
   spooler.Tick();
   EXPECT_TRUE(port.groupVisible);
   spooler.Tick();
-  EXPECT_EQ(port.calls,
-            (std::vector<std::string>{
-                "open 6", BatchLineOf(scratch.Path() + "reg.cmd" + kRunningSuffix, scratch.Path() + "reg.err"), "close"}));
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"open 6",
+                                                  BatchLineOf(scratch.Path() + "reg.cmd" + kRunningSuffix,
+                                                              scratch.Path() + "reg.err"),
+                                                  "close"}));
   EXPECT_FALSE(FileExists(scratch.Path() + "reg.cmd"));
 }
 

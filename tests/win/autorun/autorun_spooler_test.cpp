@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "autorun/autorun_fakes.h"
+#include "autorun/spooler_mode.h"
 #include "interfaces/registry.h"
 #include "port/port_settings.h"
 #include "translator_gate.h"
@@ -25,35 +26,6 @@ using namespace autorun_test;
 using platform::SettingsRoot;
 
 namespace {
-
-class SpoolerMode : public ::testing::Test {
- protected:
-  SpoolerMode() : folder_(scratch_.Path() + "Spool\\3\\") {
-    settings_.Set(SettingsRoot::LocalMachine, registry::kDriverKey, registry::kEnableSpoolerAutoRun, "1");
-    settings_.Set(SettingsRoot::LocalMachine, std::string(registry::kPortsKeyPrefix) + "3", registry::kAutoRunCommandFile,
-                  folder_ + "sco*.dat");
-  }
-
-  // The first tick reads the settings and creates the folder.
-  TAutoRunSpooler& Started(TAutoRunStart start = {"3", true}) {
-    spooler_ = std::make_unique<TAutoRunSpooler>(port_, start, settings_.Reader(), clock_.Waits());
-    spooler_->Tick();
-    return *spooler_;
-  }
-  void Drop(const std::string& name) { WriteTextFile(folder_ + name, "#1\r\n"); }
-  std::string Path(const std::string& name) const { return folder_ + name; }
-  // The batch runs the file under its running name.
-  std::string LineFor(const std::string& stem) const {
-    return BatchLineOf(folder_ + stem + ".dat" + kRunningSuffix, folder_ + stem + ".err");
-  }
-
-  ScratchFolder scratch_;
-  const std::string folder_;
-  FakePort port_;
-  FakeSettings settings_;
-  FakeClock clock_;
-  std::unique_ptr<TAutoRunSpooler> spooler_;
-};
 
 TEST_F(SpoolerMode, PatternFilesRunInNameOrderEachBetweenAnOpenAndACloseOfThePort) {
   TAutoRunSpooler& spooler = Started();
@@ -66,6 +38,9 @@ TEST_F(SpoolerMode, PatternFilesRunInNameOrderEachBetweenAnOpenAndACloseOfThePor
   Drop("sco1.dat");
   Drop("other.dat");
   Drop("sco3.txt");
+  // The system's search also matches the mask against short 8.3 names.
+  Drop("sco4.datx");
+  Drop("sco5.dat~");
   spooler.Tick();
 
   const std::vector<std::string> expected = {"open 3", LineFor("sco1"), "close",
@@ -76,6 +51,8 @@ TEST_F(SpoolerMode, PatternFilesRunInNameOrderEachBetweenAnOpenAndACloseOfThePor
   EXPECT_TRUE(FileExists(Path("sco1.err")));
   EXPECT_TRUE(FileExists(Path("other.dat")));
   EXPECT_TRUE(FileExists(Path("sco3.txt")));
+  EXPECT_TRUE(FileExists(Path("sco4.datx")));
+  EXPECT_TRUE(FileExists(Path("sco5.dat~")));
   EXPECT_FALSE(port_.autoRunRunning);
   EXPECT_EQ(port_.answers, (std::vector<std::string>{"OK.", "OK."}));
   EXPECT_EQ(spooler.ErrorsFile(), Path("sco2.err"));
@@ -234,15 +211,17 @@ TEST_F(SpoolerMode, BatchThatCannotStartIsSetAsideWithItsReasonAndLaterFilesRun)
   EXPECT_TRUE(port_.faults.empty()) << port_.faults.front();
 }
 
-TEST_F(SpoolerMode, FileThatRanButCannotBeDeletedStaysUnderItsRunningNameAndAutoRunGoesOn) {
+TEST_F(SpoolerMode, FileThatRanButCannotBeDeletedNeverCountsAsRunningAgainAndAutoRunGoesOn) {
   const std::string running = Path("sco1.dat") + kRunningSuffix;
   HANDLE holder = INVALID_HANDLE_VALUE;
-  // Held by someone sharing nothing while its batch runs, or made read-only.
-  const std::vector<std::function<void()>> hinder = {
-      [&] { holder = CreateFileA(running.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
-      [&] { SetFileAttributesA(running.c_str(), FILE_ATTRIBUTE_READONLY); }};
+  // Held by someone sharing nothing while its batch runs (it stays under its
+  // running name), or made read-only (it still moves, to a name that says it ran).
+  const std::vector<std::pair<std::function<void()>, std::string>> hinders = {
+      {[&] { holder = CreateFileA(running.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
+       running},
+      {[&] { SetFileAttributesA(running.c_str(), FILE_ATTRIBUTE_READONLY); }, Path("sco1.dat") + kRanSuffix}};
   TAutoRunSpooler& spooler = Started();
-  for (const auto& during : hinder) {
+  for (const auto& [during, kept] : hinders) {
     port_ = {};
     Drop("sco1.dat");
     Drop("sco2.dat");
@@ -251,7 +230,7 @@ TEST_F(SpoolerMode, FileThatRanButCannotBeDeletedStaysUnderItsRunningNameAndAuto
     };
     spooler.Tick();
     EXPECT_TRUE(spooler.Active());
-    EXPECT_TRUE(FileExists(running));
+    EXPECT_TRUE(FileExists(kept));
     ASSERT_FALSE(port_.log.empty());
     EXPECT_NE(port_.log[0].find("could not be deleted"), std::string::npos) << port_.log[0];
     clock_.now += kRetryDelayMs;
@@ -259,8 +238,8 @@ TEST_F(SpoolerMode, FileThatRanButCannotBeDeletedStaysUnderItsRunningNameAndAuto
     EXPECT_EQ(port_.batchLines, (std::vector<std::string>{LineFor("sco1"), LineFor("sco2")}));
     if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     holder = INVALID_HANDLE_VALUE;
-    SetFileAttributesA(running.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(running.c_str());
+    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(kept.c_str());
   }
 }
 
@@ -287,8 +266,8 @@ TEST_F(SpoolerMode, FileRemovedByOthersDuringTheDeleteAttemptsDoesNotStopAutoRun
 }
 
 TEST_F(SpoolerMode, ErrorsFilesBesideTheCommandFilesAreNotRunAsCommands) {
-  settings_.Set(SettingsRoot::LocalMachine, std::string(registry::kPortsKeyPrefix) + "3", registry::kAutoRunCommandFile,
-                folder_ + "sco*");
+  settings_.Set(SettingsRoot::LocalMachine, std::string(registry::kPortsKeyPrefix) + "3",
+                registry::kAutoRunCommandFile, folder_ + "sco*");
   TAutoRunSpooler& spooler = Started();
   Drop("sco1.dat");
   WriteTextFile(Path("sco0.err"), "an earlier file's errors\r\n");
@@ -316,7 +295,8 @@ TEST_F(SpoolerMode, SwitchedOffOnTheMachineTheProcessFallsBackToTheUsersSinglePo
   settings_.Set(SettingsRoot::CurrentUser, registry::kDriverKey, registry::kAutoRun, "4");
   settings_.Set(SettingsRoot::CurrentUser, registry::kDriverKey, registry::kAutoRunCommandFile,
                 folder_ + "user.dat");
-  settings_.Set(SettingsRoot::CurrentUser, registry::kDriverKey, registry::kAutoRunErrorsFile, folder_ + "user.log");
+  settings_.Set(SettingsRoot::CurrentUser, registry::kDriverKey, registry::kAutoRunErrorsFile,
+                folder_ + "user.log");
   TAutoRunSpooler& spooler = Started();
   EXPECT_FALSE(spooler.SpoolerMode());
   EXPECT_TRUE(port_.groupVisible);
@@ -326,7 +306,8 @@ TEST_F(SpoolerMode, SwitchedOffOnTheMachineTheProcessFallsBackToTheUsersSinglePo
   Drop("user.dat");
   spooler.Tick();
   EXPECT_EQ(port_.calls,
-            (std::vector<std::string>{"open 4", BatchLineOf(Path("user.dat") + kRunningSuffix, Path("user.log")), "close"}));
+            (std::vector<std::string>{
+                "open 4", BatchLineOf(Path("user.dat") + kRunningSuffix, Path("user.log")), "close"}));
 }
 
 TEST_F(SpoolerMode, TickThatArrivesWhileAFileRunsDoesNothing) {
@@ -357,13 +338,18 @@ TEST_F(SpoolerMode, FailedAllocationDuringABatchEndsTheStepAndTheNextFileRuns) {
 }
 
 TEST_F(SpoolerMode, PortLockHeldElsewhereIsLoggedOnceAndTakenAtTheFirstTickAfterItsHolderLetsGo) {
-  // The lock's name held by another handle, as by another process.
-  HANDLE holder = CreateMutexA(nullptr, FALSE, SpoolerMutexName(3).c_str());
-  ASSERT_NE(holder, nullptr);
+  // Any program could make the public name of earlier versions first: it no longer stops the port.
+  HANDLE squatter = CreateMutexA(nullptr, FALSE, "Global\\VelmoraEcrSpoolerPort3");
+  ASSERT_NE(squatter, nullptr);
+  ASSERT_TRUE(CreateDirectoryA((scratch_.Path() + "Spool").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((folder_ + "Locks").c_str(), nullptr));
+  // The lock file held by another spooler of the port.
+  const std::wstring lock = SpoolerLockPath(std::wstring(folder_.begin(), folder_.end()), 3);
+  HANDLE holder =
+      CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   TAutoRunSpooler& spooler = Started();
-  EXPECT_FALSE(FileExists(folder_)) << "only the lock's holder creates the folder";
-  CreateDirectoryA((scratch_.Path() + "Spool").c_str(), nullptr);
-  CreateDirectoryA(folder_.c_str(), nullptr);
   Drop("sco1.dat");
   for (int tick = 0; tick < 5; ++tick) spooler.Tick();
   EXPECT_TRUE(port_.calls.empty());
@@ -373,6 +359,7 @@ TEST_F(SpoolerMode, PortLockHeldElsewhereIsLoggedOnceAndTakenAtTheFirstTickAfter
   spooler.Tick();
   EXPECT_EQ(port_.calls, (std::vector<std::string>{"open 3", LineFor("sco1"), "close"}));
   EXPECT_EQ(port_.log.size(), 2u) << "the take-over is logged";
+  CloseHandle(squatter);
 }
 
 }  // namespace

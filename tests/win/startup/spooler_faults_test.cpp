@@ -55,6 +55,10 @@ TEST_F(SpoolerFaults, FileOfASpoolerKilledMidFileDoesNotRunAgainAfterARestart) {
   ASSERT_EQ(RunCommandFile("cmd02", PrintLine("AFTER")), "");
   EXPECT_EQ(TimesPrinted("FIRST"), 1);
   EXPECT_EQ(TimesPrinted("AFTER"), 1);
+  // Its producer's wait ends, with an errors file that says what happened.
+  EXPECT_TRUE(Spooled(spool_ + "cmd01.txt"));
+  EXPECT_TRUE(Exists(spool_ + "cmd01.txt.interrupted"));
+  EXPECT_NE(ReadFile(spool_ + "cmd01.err").find("ended while"), std::string::npos);
 }
 
 TEST_F(SpoolerFaults, FileNamedOutsideTheAnsiCodePageIsSetAsideAndLaterFilesRun) {
@@ -74,19 +78,14 @@ TEST_F(SpoolerFaults, FileNamedOutsideTheAnsiCodePageIsSetAsideAndLaterFilesRun)
   EXPECT_NE(GetFileAttributesW((name + L".notrun").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(SpoolerFaults, ReadOnlyErrorsFileKeepsThisRunsResultsAsideAndNoStaleErrorsPassAsNew) {
+TEST_F(SpoolerFaults, ReadOnlyErrorsFileOfAnEarlierDropIsMovedAsideAndNeverPassesAsThisRunsResults) {
   ASSERT_NO_FATAL_FAILURE(StartSpooler());
   const std::string errors = spool_ + "cmd01.err";
   WriteFile(errors, "previous");
   SetFileAttributesA(errors.c_str(), FILE_ATTRIBUTE_READONLY);
-  const std::string first = RunCommandFile("cmd01", "#4\r\nNOSUCHINSTRUCTION\r\n");
-  EXPECT_NE(first, "previous");
-  EXPECT_NE(ReadFile(errors + ".notwritten").find("in line 2 "), std::string::npos);
-  EXPECT_EQ(ReadFile(errors + ".stale"), "previous");
-
-  // The next drop of the name writes its errors file and keeps the earlier results.
+  EXPECT_NE(RunCommandFile("cmd01", "#4\r\nNOSUCHINSTRUCTION\r\n").find("in line 2 "), std::string::npos);
+  EXPECT_EQ(ReadFile(errors + ".stale"), "previous") << "moved, not deleted: it is read-only";
   EXPECT_EQ(RunCommandFile("cmd01", "#4\r\n"), "");
-  EXPECT_NE(ReadFile(errors + ".notwritten").find("in line 2 "), std::string::npos);
 }
 
 TEST_F(SpoolerFaults, RelativeNamesInASpooledFileAreInTheSpoolFolderNotBesideTheProgram) {

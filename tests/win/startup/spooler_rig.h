@@ -201,9 +201,18 @@ class AutoRunEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     spooler_.reset();
-    // Wide and read-only names too: a folder left behind would fail the next
-    // test process of the same number.
+    // Wide and read-only names too, and the spoolers' locks: a folder left
+    // behind would fail the next test process of the same number.
     const std::wstring folder(spool_.begin(), spool_.end());
+    EmptyFolder(folder + L"Locks\\");
+    RemoveDirectoryW((folder + L"Locks").c_str());
+    EmptyFolder(folder);
+    RemoveDirectoryA(spool_.c_str());
+    RemoveDirectoryA(Parent().c_str());
+    if (sim_) sim_->Ok("fault 1 clear");
+    if (sim_) sim_->Ok("register 1 t72");  // the built-in register the other tests expect
+  }
+  static void EmptyFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
     for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
@@ -211,10 +220,6 @@ class AutoRunEndToEnd : public ::testing::Test {
       DeleteFileW((folder + found.cFileName).c_str());
     }
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    RemoveDirectoryA(spool_.c_str());
-    RemoveDirectoryA(Parent().c_str());
-    if (sim_) sim_->Ok("fault 1 clear");
-    if (sim_) sim_->Ok("register 1 t72");  // the built-in register the other tests expect
   }
   std::string Parent() const { return spool_.substr(0, spool_.find_last_of('\\', spool_.size() - 2) + 1); }
   std::map<std::string, std::string> PortValues() const {

@@ -125,9 +125,10 @@ TEST_F(AutoRunEndToEnd, SpoolFolderWithAnApostropheACommaAndASemicolonRunsItsFil
   EXPECT_EQ(ReadFile(spool_ + "cmd01.err"), "");
 }
 
-TEST_F(AutoRunEndToEnd, FileWhoseErrorsFileCannotBeWrittenIsNotRunAgainAndKeepsItsResults) {
+TEST_F(AutoRunEndToEnd, FileWhoseErrorsFileIsHeldDoesNotRunAndSaysWhyBesideIt) {
   ASSERT_NO_FATAL_FAILURE(StartSpooler());
-  // The producer still reads the errors file of its previous drop, sharing nothing.
+  // The producer still reads the errors file of its previous drop, sharing
+  // nothing: this run's results could not have that name.
   WriteFile(spool_ + "cmd01.err", "previous");
   HANDLE reader = CreateFileA((spool_ + "cmd01.err").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -136,8 +137,8 @@ TEST_F(AutoRunEndToEnd, FileWhoseErrorsFileCannotBeWrittenIsNotRunAgainAndKeepsI
   const bool gone = WaitFor([&] { return Spooled(spool_ + "cmd01.txt"); });
   CloseHandle(reader);
   ASSERT_TRUE(gone);
-  EXPECT_FALSE(Exists(spool_ + "cmd01.txt.notrun")) << "its line ran";
-  EXPECT_TRUE(Exists(spool_ + "cmd01.err.notwritten")) << "the results are kept";
+  EXPECT_TRUE(Exists(spool_ + "cmd01.txt.notrun"));
+  EXPECT_NE(ReadFile(spool_ + "cmd01.err.notwritten").find("another program holds"), std::string::npos);
 }
 
 TEST_F(AutoRunEndToEnd, SpoolerProcessWithAnUnknownPortLogsInsteadOfShowingABox) {
