@@ -1,7 +1,7 @@
-// Entry points the system calls (window procedures, timer procedures): an
-// exception, most likely a failed allocation, must not unwind into the
-// system's frames, which cannot pass it. It is logged and the call answers
-// `failed` instead.
+// Entry points the system calls (window procedures, timer procedures) and
+// calls into a client's event handlers: an exception, most likely a failed
+// allocation, must not unwind into the system's or the translator's frames,
+// which cannot pass it. It is logged and the call answers `failed` instead.
 #pragma once
 
 #include <windows.h>

@@ -263,7 +263,8 @@ Reply SimRegister::CardOrSettings(std::span<const std::uint8_t> frame) {
   if (frame.size() == 4 && frame[1] == kParameterFrame) return SetParameter(frame);
   if (ChipCard::Handles(frame)) {
     Reply reply;
-    if (auto answer = chipCard.Answer(frame, config_.Word(Area::Block3, kCardValueSlotsWord))) {
+    if (auto answer = chipCard.Answer(frame, config_.Word(Area::Block3, kCardValueSlotsWord),
+                                      config_.Byte(Area::Block4, kAmountBytesByte))) {
       reply.answer = std::move(*answer);
       return reply;
     }

@@ -3,12 +3,16 @@
 #include "com/tallis_interface_impl.h"
 
 #include "com/client_call_bound.h"
+#include "no_throw.h"
 
 namespace ravelin {
 namespace {
 
 // The answer the register gets to an interactivity nobody handled.
 constexpr char kUnheardInteractReply[] = "B";
+// A client's handler that throws (an in-process client, or a failed
+// allocation on the way) is logged under this name and counts as unheard.
+constexpr char kClientHandler[] = "a client's event handler";
 
 }  // namespace
 
@@ -18,7 +22,8 @@ void TTallisInterfaceImpl::AnswerUnheard(TClientEvent& record) {
     record.replyText.clear();
     port_.Replies().ReplyFileExtEnq(record);
   } else if (record.kind == ekInteract) {
-    record.text = kUnheardInteractReply;
+    // From a temporary: GCC 12 warns, wrongly, that copying the text in place overlaps.
+    record.text = std::string(kUnheardInteractReply);
     port_.Replies().ReplyInteract(record);
   }
 }
@@ -57,7 +62,7 @@ void TTallisInterfaceImpl::EnqueueEvent(std::unique_ptr<TClientEvent> record) {
 }
 
 bool TTallisInterfaceImpl::DeliverToSink(TClientEvent& record) {
-  try {
+  const bool called = NoThrow(kClientHandler, false, [&] {
     switch (record.kind) {
       case ekDataX:
         sink_.FireDataX(record);
@@ -83,13 +88,9 @@ bool TTallisInterfaceImpl::DeliverToSink(TClientEvent& record) {
       default:
         return false;
     }
-  } catch (...) {
-    // An in-process client's handler, or a failed allocation on the way.
-    OutputDebugStringA(("Ravelin: a client's event handler failed (event kind " +
-                        std::to_string(record.kind) + "); the event counts as unheard\n")
-                           .c_str());
-    return false;
-  }
+    return true;
+  });
+  if (!called) return false;
   if (TEventSink::ClientGone(sink_.LastInvokeResult())) clientLost_ = true;
   return SUCCEEDED(sink_.LastInvokeResult());
 }
@@ -117,8 +118,11 @@ void TTallisInterfaceImpl::AfterDelivery() {
 void TTallisInterfaceImpl::FireProgress(int ecr, int counter, int percent, const char* text,
                                         int* abort) {
   if (!Connected() || clientLost_ || queue_.Frozen()) return;
-  sink_.FireProgressCtrl(ecr, counter, percent, text, abort);
-  if (TEventSink::ClientGone(sink_.LastInvokeResult())) clientLost_ = true;
+  const bool called = NoThrow(kClientHandler, false, [&] {
+    sink_.FireProgressCtrl(ecr, counter, percent, text, abort);
+    return true;
+  });
+  if (called && TEventSink::ClientGone(sink_.LastInvokeResult())) clientLost_ = true;
 }
 
 }  // namespace ravelin

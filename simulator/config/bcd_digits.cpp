@@ -1,5 +1,6 @@
 #include "config/bcd_digits.h"
 
+#include <limits>
 #include <string>
 
 namespace ecrsim {
@@ -33,7 +34,7 @@ std::optional<std::int64_t> UnpackBcd(std::span<const std::uint8_t> bytes) {
     } else if (high > 9) {
       return std::nullopt;
     }
-    if (low > 9) return std::nullopt;
+    if (low > 9 || value > (std::numeric_limits<std::int64_t>::max() - 99) / 100) return std::nullopt;
     value = value * 100 + (negative && i == 0 ? 0 : high * 10) + low;
   }
   return negative ? -value : value;

@@ -15,7 +15,7 @@ namespace ecrsim {
 std::optional<std::vector<std::uint8_t>> PackBcd(std::string_view number, int width);
 
 // The value of packed BCD bytes (0xD in the first half-byte: negative);
-// nullopt for a half-byte above 9 anywhere else.
+// nullopt for a half-byte above 9 anywhere else, or a value past 64 bits.
 std::optional<std::int64_t> UnpackBcd(std::span<const std::uint8_t> bytes);
 
 // `value` as `width` BCD bytes at `at`, over the part of them that lies in

@@ -30,7 +30,7 @@ constexpr std::size_t kValueBytes = 5;
 constexpr std::size_t kValueWriteBytes = kValueReadBytes + kValueBytes;
 constexpr std::size_t kShortBytes = 4;
 
-// 'C' 27, card number, kind, two amounts of n bytes, a count of 3 bytes.
+// 'C' 27, card number, kind, two amounts of the register's amount width, a count of 3 bytes.
 constexpr std::size_t kBookingHead = 5;
 constexpr std::size_t kCountBytes = 3;
 constexpr std::uint8_t kCharge = 1;  // the one kind that takes the first amount off the balance
@@ -88,8 +88,8 @@ bool ChipCard::Handles(std::span<const std::uint8_t> frame) {
          shortOperation;
 }
 
-std::optional<std::vector<std::uint8_t>> ChipCard::Answer(std::span<const std::uint8_t> frame,
-                                                          int valueSlots) {
+std::optional<std::vector<std::uint8_t>> ChipCard::Answer(std::span<const std::uint8_t> frame, int valueSlots,
+                                                          std::size_t amountBytes) {
   switch (frame[1]) {
     case kPersonalData:
       if (frame.size() != kPersonalDataBytes && frame.size() != kPersonalDataWithCredit) return std::nullopt;
@@ -100,7 +100,7 @@ std::optional<std::vector<std::uint8_t>> ChipCard::Answer(std::span<const std::u
     case kCardValue:
       return Value(frame, valueSlots);
     case kBooking:
-      if (const auto code = Booking(frame)) return CardAnswer(*code);
+      if (const auto code = Booking(frame, amountBytes)) return CardAnswer(*code);
       return std::nullopt;
     default:
       if (frame.size() != kShortBytes) return std::nullopt;
@@ -153,10 +153,8 @@ std::optional<std::vector<std::uint8_t>> ChipCard::Value(std::span<const std::ui
 }
 
 // Kind 1 charges the first amount to the card; the other kinds add it, signed.
-std::optional<std::uint8_t> ChipCard::Booking(std::span<const std::uint8_t> frame) {
-  if (frame.size() <= kBookingHead + kCountBytes || (frame.size() - kBookingHead - kCountBytes) % 2 != 0)
-    return std::nullopt;
-  const std::size_t amountBytes = (frame.size() - kBookingHead - kCountBytes) / 2;
+std::optional<std::uint8_t> ChipCard::Booking(std::span<const std::uint8_t> frame, std::size_t amountBytes) {
+  if (frame.size() != kBookingHead + 2 * amountBytes + kCountBytes) return std::nullopt;
   const std::uint8_t kind = frame[4];
   const auto amount = UnpackBcd(frame.subspan(kBookingHead, amountBytes));
   if (kind > kLastKind || !amount || !UnpackBcd(frame.subspan(kBookingHead + amountBytes, amountBytes)) ||

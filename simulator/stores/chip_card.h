@@ -48,8 +48,9 @@ class ChipCard {
   // 'C' 6, 7, 14, 25, 26, 27 and 28.
   static bool Handles(std::span<const std::uint8_t> frame);
   // The answer to one of them; nullopt for a malformed frame. `valueSlots`
-  // is how many card values the register keeps.
-  std::optional<std::vector<std::uint8_t>> Answer(std::span<const std::uint8_t> frame, int valueSlots);
+  // is how many card values the register keeps, `amountBytes` its amount width.
+  std::optional<std::vector<std::uint8_t>> Answer(std::span<const std::uint8_t> frame, int valueSlots,
+                                                  std::size_t amountBytes);
 
   // The card payment of the sales keys: `hundredths` off the balance (onto it
   // for a refund), printed as a document. 0 or the critical code.
@@ -67,7 +68,7 @@ class ChipCard {
   std::uint8_t PersonalData(std::span<const std::uint8_t> frame);
   std::uint8_t TextLines(std::span<const std::uint8_t> frame);
   std::optional<std::vector<std::uint8_t>> Value(std::span<const std::uint8_t> frame, int valueSlots);
-  std::optional<std::uint8_t> Booking(std::span<const std::uint8_t> frame);
+  std::optional<std::uint8_t> Booking(std::span<const std::uint8_t> frame, std::size_t amountBytes);
   // kCardDone when a personalised card with this number (2 BCD bytes at `at`) is in the reader.
   std::uint8_t RequireCard(std::span<const std::uint8_t> frame, std::size_t at) const;
 

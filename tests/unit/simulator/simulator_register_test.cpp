@@ -159,6 +159,20 @@ TEST_F(SimulatorRegisterTest, CardReaderAnswersOneWhenEmptyAndTheCardAreasWithAC
   EXPECT_EQ(Send({'C', 5}).hostResult, kHostRefused);
 }
 
+// A booking's amounts have the register's amount width (6 bytes on t72):
+// a frame of any other length is malformed, however long its amounts.
+TEST_F(SimulatorRegisterTest, CardBookingsTakeTheRegistersAmountWidthOnly) {
+  reg_.chipCard.Insert(ChipCard::Kind::Personalised);  // card number 0, balance 0
+  for (const auto& [width, hostResult] :
+       {std::pair{6, kHostOk}, std::pair{5, kHostRefused}, std::pair{10, kHostRefused}}) {
+    Bytes booking{'C', 27, 0, 0, 2};                 // card 0, kind 2: adds the first amount
+    booking.insert(booking.end(), 2 * width, 0x99);  // two amounts, each the largest of its width
+    booking.insert(booking.end(), 3, 0);             // the count
+    EXPECT_EQ(Send(booking).hostResult, hostResult) << width;
+  }
+  EXPECT_EQ(reg_.chipCard.balance, 999'999'999'999);
+}
+
 TEST_F(SimulatorRegisterTest, CountersAndSettingValuesAnswerTheirAreasOrAreRefused) {
   EXPECT_EQ(Data(Send({'U', 0, 23}).answer), reg_.Config().Data(Area::Counters));
   EXPECT_EQ(Data(Send({'C', 20}).answer), reg_.Config().Data(Area::SettingValues));

@@ -1,7 +1,8 @@
 // The automation object in-process, where the server could fail its clients:
-// a client whose event handler throws (the register still gets the answer
-// nobody's question gets, the connection goes on), and a server that COM
-// started on its way out after its last object.
+// a client whose event handlers throw (the register still gets the answer
+// nobody's question gets, a progress report stops at the handler, the
+// connection goes on), and a server that COM started on its way out after its
+// last object.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,7 +16,7 @@
 namespace ravelin {
 namespace {
 
-// Every name is a method; the interactivity handler throws while `throwing`.
+// Every name is a method; every handler throws while `throwing`.
 struct ThrowingSink final : IDispatch {
   bool throwing = false;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -26,16 +27,15 @@ struct ThrowingSink final : IDispatch {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
-    *ids = std::wstring(names[0]) == L"SOInteract" ? kInteract : 1;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override {
+    *ids = 1;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
-    if (id == kInteract && throwing) throw std::runtime_error("handler failed");
+    if (throwing) throw std::runtime_error("handler failed");
     return S_OK;
   }
-  static constexpr DISPID kInteract = 2;
 };
 
 // One slot, a port that opens, and the replies the register gets.
@@ -68,13 +68,16 @@ std::unique_ptr<TClientEvent> Interactivity(const std::string& text) {
   return record;
 }
 
-TEST(TallisThrowingSink, QuestionWhoseHandlerThrowsGetsTheDefaultAnswerAndTheConnectionGoesOn) {
+TEST(TallisThrowingSink, QuestionOrProgressWhoseHandlerThrowsGoesNoFurtherAndTheConnectionGoesOn) {
   ReplyingSession session;
   ThrowingSink sink;
   auto* object = new TTallisInterfaceImpl(session);
   ASSERT_EQ(object->OpenService(&sink), SOR_OK);
   sink.throwing = true;
   object->EnqueueEvent(Interactivity("first"));
+  int abort = 0;
+  object->FireProgress(1, 1, 50, "Progress", &abort);
+  EXPECT_EQ(abort, 0);
   sink.throwing = false;
   object->EnqueueEvent(Interactivity("second"));
   EXPECT_EQ(session.interactReplies, (std::vector<std::string>{"B", "second"}));

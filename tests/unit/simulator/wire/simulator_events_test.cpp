@@ -38,6 +38,8 @@ TEST_F(SimulatorEventsTest, PackedBcdPutsTheSignInTheFirstHalfByte) {
   EXPECT_FALSE(PackBcd("12345", 2));
   for (const char* bad : {"", "-", "12a", "+1", " 1"}) EXPECT_FALSE(PackBcd(bad, 4)) << bad;
   EXPECT_FALSE(PackBcd("1", 0));
+  EXPECT_EQ(UnpackBcd(Bytes(9, 0x99)), 999'999'999'999'999'999);
+  EXPECT_FALSE(UnpackBcd(Bytes(10, 0x99)));  // past 64 bits
 }
 
 TEST_F(SimulatorEventsTest, RecordsTakeTheRegistersWidthsAndTheFlagDigit) {
