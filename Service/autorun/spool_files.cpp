@@ -47,6 +47,16 @@ std::optional<TFolderId> FolderId(const std::wstring& path) {
   return TFolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// `text` as the whole of `path`, opened with `creation` (CREATE_NEW fails on
+// a taken name).
+bool WriteFileAs(const std::wstring& path, std::string_view text, DWORD creation) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  return CloseHandle(file) && ok && written == text.size();
+}
+
 }  // namespace
 
 std::wstring WidePath(const std::string& ansiPath) {
@@ -117,12 +127,7 @@ bool ClearName(const std::wstring& path) {
 }
 
 bool WriteWholeFile(const std::wstring& path, std::string_view text) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  return CloseHandle(file) && ok && written == text.size();
+  return WriteFileAs(path, text, CREATE_ALWAYS);
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -175,14 +180,8 @@ DWORD ProbeForRun(const std::wstring& path) {
 
 std::optional<std::wstring> WriteNote(const std::wstring& errorsFile, std::string_view text) {
   if (WriteWholeFile(errorsFile, text)) return errorsFile;
-  return PlaceAside(errorsFile, Wide(kNotWrittenSuffix), [&](const std::wstring& to) {
-    HANDLE file =
-        CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return CloseHandle(file) && ok && written == text.size();
-  });
+  return PlaceAside(errorsFile, Wide(kNotWrittenSuffix),
+                    [&](const std::wstring& to) { return WriteFileAs(to, text, CREATE_NEW); });
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
