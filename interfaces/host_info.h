@@ -83,4 +83,12 @@ enum EcrIORequest : int {
   ECRIO_SETUP_109 = -109,
   ECRIO_CONNECT = -110,
   ECRIO_HANGUP = -111,
+  // Asked before the translator creates, empties, writes, copies over, renames
+  // over or removes a file: a host running other people's command files keeps
+  // their files out of reach of the lines it runs. Register number in the mode
+  // word, the path as it is about to be opened (char*) in the first pointer,
+  // the others null. kHostOutputRefused refuses; any other answer allows.
+  ECRIO_CHECK_OUTPUT = -112,
 };
+
+constexpr int kHostOutputRefused = 112;

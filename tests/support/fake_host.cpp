@@ -178,11 +178,18 @@ int FakeHost::Exchange(int ecr, int mode, const Bytes& frame, void* answer, void
 }
 
 int FakeHost::Service(int request, int mode, void* args[5]) {
-  ServiceSeen seen;
-  seen.request = request;
-  seen.mode = mode;
-  std::copy(args, args + 5, seen.args);
-  services_.push_back(seen);
+  if (request == ECRIO_CHECK_OUTPUT) {
+    EXPECT_TRUE(args[0] && !args[1] && !args[2] && !args[3] && !args[4]) << "a path, the other words null";
+    const std::string path = args[0] ? static_cast<const char*>(args[0]) : "";
+    outputChecks_.push_back({mode, path});
+    if (refusedOutput_.count(path)) return kHostOutputRefused;
+  } else {
+    ServiceSeen seen;
+    seen.request = request;
+    seen.mode = mode;
+    std::copy(args, args + 5, seen.args);
+    services_.push_back(seen);
+  }
   if (request == ECRIO_GET_INFO) {
     if (!infoOffered_) return 1;
     *static_cast<HostInfoRecord**>(args[4]) = &info_;

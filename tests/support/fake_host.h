@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ struct ServiceSeen {
   int request = 0;
   int mode = 0;
   void* args[5] = {};  // frame, length, answer, answerLength, detail as the caller gave them
+};
+
+// An ECRIO_CHECK_OUTPUT request: the register number and the path asked for.
+struct OutputCheckSeen {
+  int ecr = 0;
+  std::string path;
 };
 
 struct ProgressSeen {
@@ -130,6 +137,9 @@ class FakeHost {
   // them, writes the out words and returns the host's result.
   using ServiceHandler = std::function<int(int mode, void* args[5])>;
   void on_service(int request, ServiceHandler handler) { serviceHandlers_[request] = std::move(handler); }
+  // Output checks answer kHostOutputRefused for `path`; other paths get the
+  // request's result (default 0: allowed).
+  void refuse_output(const std::string& path) { refusedOutput_.insert(path); }
 
   // Status function: answers in order, then the default (0, ready).
   void status_answers(std::initializer_list<std::pair<int, int>> resultAndFlags);
@@ -144,7 +154,10 @@ class FakeHost {
 
   const std::vector<FrameSeen>& frames() const { return frames_; }
   std::vector<Bytes> frame_bytes() const;
+  // Service requests other than output checks, which are kept apart: any
+  // command may ask one before a file it writes.
   const std::vector<ServiceSeen>& services() const { return services_; }
+  const std::vector<OutputCheckSeen>& output_checks() const { return outputChecks_; }
   const std::vector<ProgressSeen>& progress_calls() const { return progress_; }
   const std::vector<StatusSeen>& status_calls() const { return statusCalls_; }
   const std::vector<Bytes>& broadcasts() const { return broadcasts_; }
@@ -174,6 +187,7 @@ class FakeHost {
   bool infoOffered_ = true;
   std::map<int, int> serviceResults_;
   std::map<int, ServiceHandler> serviceHandlers_;
+  std::set<std::string> refusedOutput_;
   std::deque<std::pair<int, int>> statusScript_;
   std::pair<int, int> statusDefault_{0, 0};
   int broadcastResult_ = 0;
@@ -182,6 +196,7 @@ class FakeHost {
 
   std::vector<FrameSeen> frames_;
   std::vector<ServiceSeen> services_;
+  std::vector<OutputCheckSeen> outputChecks_;
   std::vector<ProgressSeen> progress_;
   std::vector<StatusSeen> statusCalls_;
   std::vector<Bytes> broadcasts_;

@@ -198,6 +198,8 @@ class SimHost {
   }
 
   int Service(int request, int mode, void* a, void* b, void* d, void* e) {
+    // Every file is allowed; its checks are no service of the register's.
+    if (request == ECRIO_CHECK_OUTPUT) return 0;
     services.push_back(request);
     switch (request) {
       case ECRIO_CONNECT:

@@ -24,7 +24,11 @@ TEST_F(TracedLineTest, CredentialFieldsOfTheMailCommandsAreHiddenInEveryTracedLi
   } cases[] = {
       {"#75 #3, #4='tim', #5='s3cret', #6='a@b.it', #7='c@d.it'",
        "#75 #3, #4='tim', #5=<hidden>, #6='a@b.it', #7='c@d.it'"},
-      {"  MAILSCONT PASSWORD = s3cret ,INVIA ; note", "  MAILSCONT PASSWORD = <hidden> ,INVIA ; note"},
+      {"  MAILSCONT PASSWORD = s3cret ,INVIA ; note", "  MAILSCONT PASSWORD = <hidden> ,INVIA ; <hidden>"},
+      // A comment of a line with credential fields may hold one too.
+      {"#75 #4='u' ; #5='s3cret'", "#75 #4='u' ; <hidden>"},
+      {"MAILSCONT UTENTE='u' ;PASSWORD='s3cret'\r\n", "MAILSCONT UTENTE='u' ;<hidden>"},
+      {"#120 #4 ;", "#120 #4 ;"},
       {"#120 #6=s3cret, #10=0", "#120 #6=<hidden>, #10=0"},
       {"MAILCHIUS PASS='it''s s3cret', PORTA=0", "MAILCHIUS PASS=<hidden>, PORTA=0"},
       {"#120 #4, #6='s3cret, #10=0", "#120 #4, <hidden>"},  // unclosed quote: the rest is hidden

@@ -1,10 +1,10 @@
 #include "commands/journal/journal_export_signed.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "commands/journal/file_sha1.h"
 #include "files/binary_file.h"
+#include "files/output_files.h"
 #include "language/command_field_values.h"
 #include "language/result_codes.h"
 #include "run/command_executor.h"
@@ -66,7 +66,7 @@ int CmdJournalExportSigned() {
 
   const SignedExportNames names = MakeSignedExportNames(folder, id, closure);
   // A checksum left from an earlier export must not stand beside a new text.
-  std::remove(names.checksum.c_str());
+  RemoveOutputFile(names.checksum);
   std::string line = "#72 #13=2, #18=" + closure + ", #6=";
   const int read = TradExecCommand(AppendQuoted(line, names.journal));
   if (read != 0) return read;
@@ -75,7 +75,7 @@ int CmdJournalExportSigned() {
 
   const std::optional<std::string> digest = FileSha1Hex(names.journal);
   if (!digest || !WriteFileBytes(names.checksum, *digest + "\r\n")) {
-    std::remove(names.checksum.c_str());
+    RemoveOutputFile(names.checksum);
     return kResultBatchFileOpenError;
   }
   return kResultOk;

@@ -1,13 +1,13 @@
 #include "commands/mail/closure_mail.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "commands/mail/mail_failure_text.h"
 #include "commands/mail/mail_order.h"
 #include "commands/mail/nested_lines.h"
 #include "config/ecr_conf_texts.h"
+#include "files/output_files.h"
 #include "language/command_field_values.h"
 #include "language/result_codes.h"
 #include "language/result_text.h"
@@ -28,7 +28,9 @@ constexpr char kMailer[] = "QDX ECR Velmora";
 constexpr char kBodyLine[] = "In allegato i dati relativi alla chiusura fiscale";
 
 // A switch of this command is on only as a bare flag.
-bool FlagOn(int slot) { return FieldText(slot) == kBareFlag; }
+bool FlagOn(int slot) {
+  return FieldText(slot) == kBareFlag;
+}
 
 // Fields 1 to 19 of the ';'-separated list that are not empty, in order.
 std::vector<std::string> Recipients(const std::string& list) {
@@ -64,8 +66,8 @@ std::string ClosureNumber() {
 // either dump failed (its file may hold part of the data, never to be used).
 bool DumpClosureFiles() {
   // A dump that fails must not leave an earlier closure's file to be read.
-  std::remove(kVatRatesWorkFile);
-  std::remove(kTotalsWorkFile);
+  RemoveOutputFile(kVatRatesWorkFile);
+  RemoveOutputFile(kTotalsWorkFile);
   std::string vatLine = "#3 #1=3, #2=";
   AppendQuoted(vatLine, kVatRatesWorkFile) += ", #5";
   std::string totalsLine = "#3 #1=99, #2=";

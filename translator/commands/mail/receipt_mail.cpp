@@ -1,16 +1,16 @@
 #include "commands/mail/receipt_mail.h"
 
-#include <cstdio>
-
 #include "commands/mail/mail_failure_text.h"
 #include "commands/mail/mail_order.h"
 #include "commands/mail/receipt_picture.h"
 #include "files/line_file.h"
+#include "files/output_files.h"
 #include "interfaces/registry.h"
 #include "language/command_field_values.h"
 #include "language/reply_file.h"
 #include "language/result_codes.h"
 #include "language/result_text.h"
+#include "mail/smtp/smtp_errors.h"
 #include "platform/platform.h"
 
 namespace quadrel {
@@ -68,11 +68,17 @@ int MailPicture(MailOrder& order, int& failure) {
   if (code == 0) code = FetchReceiptLines(receipt);
   if (code != 0) return code;
   const std::string picture = MailPhoneNumber() + "_.bmp";
+  // A picture the host refuses is one that could not be drawn: an older
+  // file of that name is never mailed in its place.
+  if (!HostAllowsOutput(picture)) {
+    failure = kSmtpAttachmentUnreadable;
+    return kResultOk;
+  }
   DrawReceiptPicture(picture);
   order.bodyLines = {MailPhoneNumber()};
   order.attachments = {picture};
   failure = SendMailOrder(order);
-  if (failure == 0) std::remove(picture.c_str());
+  if (failure == 0) RemoveOutputFile(picture);
   return kResultOk;
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands/mail/nested_lines.h"
 #include "commands/mail/picture_library.h"
+#include "files/output_files.h"
 #include "language/command_field_values.h"
 #include "language/command_fields.h"
 #include "language/result_codes.h"
@@ -82,9 +83,9 @@ bool DrawReceiptPicture(const std::string& pictureName) {
   if (!draw) return false;
   auto& slots = CommandFields().value;
   for (int slot = 1; slot <= kLastPictureSlot; ++slot) StripApostrophes(slots[slot]);
-  draw(kReceiptLinesFile, pictureName.c_str(), CurrentEcrId().c_str(), slots[1].c_str(),
-       slots[2].c_str(), slots[3].c_str(), slots[4].c_str(), slots[5].c_str(), slots[6].c_str(),
-       slots[7].c_str(), slots[8].c_str(), CurrentFirmwareName().c_str());
+  draw(kReceiptLinesFile, pictureName.c_str(), CurrentEcrId().c_str(), slots[1].c_str(), slots[2].c_str(),
+       slots[3].c_str(), slots[4].c_str(), slots[5].c_str(), slots[6].c_str(), slots[7].c_str(),
+       slots[8].c_str(), CurrentFirmwareName().c_str());
   return true;  // what it returns says nothing the command relies on
 }
 
@@ -101,7 +102,7 @@ int CmdReceiptPicture() {
   if (code == 0) code = FetchReceiptLines(receipt);
   if (code != 0) return code;
   const std::string name = stem.empty() ? receipt.number + ".bmp" : stem + "." + receipt.number;
-  if (!DrawReceiptPicture(name)) return kResultBatchFileOpenError;
+  if (!HostAllowsOutput(name) || !DrawReceiptPicture(name)) return kResultBatchFileOpenError;
   SetPendingReply("OK");
   return kResultOk;
 }

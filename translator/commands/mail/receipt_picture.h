@@ -27,7 +27,8 @@ int ReadLastReceipt(LastReceipt& receipt);
 // header lines into the work files. Returns the header dump's result.
 int FetchReceiptLines(const LastReceipt& receipt);
 
-// Draws the work files into `pictureName`; false without the library.
+// Draws the work files into `pictureName`; false without the library. The
+// caller has asked the host for the picture's name.
 bool DrawReceiptPicture(const std::string& pictureName);
 
 int CmdReceiptPicture();

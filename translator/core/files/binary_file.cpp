@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "files/output_files.h"
+
 namespace quadrel {
 
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& bytes) {
@@ -24,7 +26,7 @@ bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& b
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenOutputFile(path, "wb"), std::fclose);
   if (!file) return false;
   const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && whole;

@@ -13,7 +13,7 @@ namespace quadrel {
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
 // Creates (or replaces) `path` holding exactly `bytes`. False when it cannot
-// be created, or not written and closed whole.
+// be created (the host refusing it too), or not written and closed whole.
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 }  // namespace quadrel

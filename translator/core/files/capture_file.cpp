@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/output_files.h"
 #include "state/ecr_config.h"
 
 namespace quadrel {
@@ -20,7 +21,7 @@ bool MoveTailToHead(const std::string& path, std::uintmax_t bytes) {
   if (failure) return false;
   if (bytes == 0 || bytes > size) return true;
 
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  std::FILE* file = OpenOutputFile(path, "r+b");
   if (!file) return false;
   std::vector<char> tail(static_cast<std::size_t>(bytes));
   const bool moved = std::fseek(file, static_cast<long>(size - bytes), SEEK_SET) == 0 &&

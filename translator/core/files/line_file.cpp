@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/output_files.h"
 #include "state/library_state.h"
 
 namespace quadrel {
@@ -158,8 +159,11 @@ bool LineFile::SwitchTo(LastAccess access) {
 bool OpenLineFile(const std::string& path, int mode, LineFile& file, int slot) {
   file.Close();
   const bool readWrite = (mode & LINE_READ_WRITE) != 0;
+  const int disposition = mode & 0xFF;
+  // Anything but reading an existing file may create or change one.
+  if ((readWrite || disposition != LINE_OPEN_EXISTING) && !HostAllowsOutput(path)) return false;
   const std::filesystem::path filePath(path);
-  if (!PrepareFile(filePath, mode & 0xFF, readWrite)) return false;
+  if (!PrepareFile(filePath, disposition, readWrite)) return false;
 
   std::FILE* opened = std::fopen(filePath.string().c_str(), readWrite ? "r+b" : "rb");
   if (opened == nullptr) return false;

@@ -65,7 +65,8 @@ class LineFile {
 
 // Opens `path` as `mode` says (disposition in the low byte, LINE_APPEND and
 // LINE_READ_WRITE bits). Any open file in `file` is closed first. Resets the
-// read slot `slot` when it is 1 to 5. False when the file cannot be opened.
+// read slot `slot` when it is 1 to 5. False when the file cannot be opened, or
+// the opening would create or change it and the host refuses that.
 bool OpenLineFile(const std::string& path, int mode, LineFile& file, int slot);
 
 // Closes an open file; a closed one is left alone.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "files/line_file.h"
+#include "files/output_files.h"
 #include "language/message_tables.h"
 #include "language/result_codes.h"
 #include "language/result_text.h"
@@ -63,11 +64,11 @@ std::string FormattedText(int code) {
 // Replaces the result file by the temporary one. On failure the temporary
 // file is kept, so the failed lines are not lost.
 bool PublishResultFile(const std::string& temporary, const std::string& result) {
+  if (!HostAllowsOutput(result)) return false;
   std::error_code failure;
-  std::filesystem::copy_file(temporary, result, std::filesystem::copy_options::overwrite_existing,
-                             failure);
+  std::filesystem::copy_file(temporary, result, std::filesystem::copy_options::overwrite_existing, failure);
   if (failure) return false;
-  std::filesystem::remove(temporary, failure);
+  RemoveOutputFile(temporary);
   return true;
 }
 
@@ -105,8 +106,7 @@ int RunLines(LineFile& batch, std::uintmax_t fileSize, LineFile* results, bool& 
     resultText.clear();
     FormatResultText(resultText, code);
     ReportLine(resultText.c_str());
-    if (results && code != 0 && code != kResultNonOk && !WriteLine(*results, resultText))
-      resultsLost = true;
+    if (results && code != 0 && code != kResultNonOk && !WriteLine(*results, resultText)) resultsLost = true;
     bool stop = false;
     if (run.abortIndicator == 1) {
       reply.ReplyExtra = IntMsgTable().Row(kMsgAborted);
@@ -146,8 +146,9 @@ int RunBatchFile(std::string& resultText) {
   LineFile results;
   const bool hasResults = !exec.ResultFileName.empty();
   if (hasResults) {
-    std::filesystem::remove(exec.ResultFileName, failure);
-    if (!OpenLineFile(exec.TempResultFileName, LINE_CREATE_ALWAYS | LINE_READ_WRITE, results,
+    // A result name the host refuses is a result file that cannot be created.
+    if (!RemoveOutputFile(exec.ResultFileName) ||
+        !OpenLineFile(exec.TempResultFileName, LINE_CREATE_ALWAYS | LINE_READ_WRITE, results,
                       LINE_SLOT_UNBUFFERED)) {
       batch.Close();
       FormatResultText(resultText, kResultResultFileOpenError);

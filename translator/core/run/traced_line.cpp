@@ -58,10 +58,9 @@ Span ValueSpan(std::string_view line, std::size_t start, std::size_t end) {
 
 // The spans of `line` (a normalized line of `command`, its fields from
 // `position` on) that must not be traced.
-std::vector<Span> CredentialSpans(std::string_view line, std::size_t position, int command) {
+std::vector<Span> CredentialSpans(std::string_view line, std::size_t position, int command,
+                                  const CommandRow& row) {
   std::vector<Span> spans;
-  const CommandRow& row = FindCommandRow(command);
-  if (row.credentialFields == 0) return spans;
   std::string name, value;
   while (position < line.size()) {
     const std::size_t start = position;
@@ -95,8 +94,9 @@ std::string TracedLine(std::string_view line) {
   // or a known one with more stuck to it ("#75,#5='...'"), shows nothing after it.
   const std::size_t word = CommandWordLength(normalized);
   if (!known || (word < normalized.size() && normalized[word] != ' ')) return HiddenFrom(line, offset + word);
-  const std::vector<Span> spans = CredentialSpans(normalized, position, command);
-  if (spans.empty()) return std::string(line);
+  const CommandRow& row = FindCommandRow(command);
+  if (row.credentialFields == 0) return std::string(line);
+  const std::vector<Span> spans = CredentialSpans(normalized, position, command, row);
   std::string traced(line.substr(0, offset));
   std::size_t at = 0;
   for (const Span& span : spans) {
@@ -105,16 +105,12 @@ std::string TracedLine(std::string_view line) {
     at = span.end;
   }
   traced.append(normalized, at);
-  // What follows the line read is a comment or blanks; anything else was cut
-  // off by the length limit and may hold a value.
+  // What follows the line read is blanks, a comment or what the length limit
+  // cut off. A comment may hold a credential as well ("; #5='...'"): only its
+  // ';' is shown.
   const std::string_view rest = line.substr(offset + normalized.size());
-  const std::size_t shown = rest.find_first_not_of(" \t\r\n");
-  if (shown == std::string_view::npos || rest[shown] == ';') {
-    traced += rest;
-  } else {
-    traced += kHiddenValue;
-  }
-  return traced;
+  const std::size_t shown = rest.find_first_not_of(" \t");
+  return traced + HiddenFrom(rest, shown != std::string_view::npos && rest[shown] == ';' ? shown + 1 : 0);
 }
 
 }  // namespace quadrel

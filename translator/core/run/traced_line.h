@@ -10,7 +10,8 @@ namespace quadrel {
 
 inline constexpr std::string_view kHiddenValue = "<hidden>";
 
-// `line` with the value of each credential field replaced by kHiddenValue.
+// `line` with the value of each credential field, and in lines of commands
+// that have such fields a comment after ';', replaced by kHiddenValue.
 // Where the line cannot be read far enough to know (bad quoting, a field name
 // the command lacks) everything from there on is hidden; after an unknown
 // command word, or one with more than its letters or digits before the first

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "files/output_files.h"
+
 namespace quadrel {
 namespace {
 
@@ -11,7 +13,9 @@ std::string_view Piece(std::string_view text, std::size_t at, std::size_t length
 
 }  // namespace
 
-ClosureWriter::~ClosureWriter() { Close(); }
+ClosureWriter::~ClosureWriter() {
+  Close();
+}
 
 void ClosureWriter::Begin(const ClosureRunStart& start) {
   Close();
@@ -21,7 +25,9 @@ void ClosureWriter::Begin(const ClosureRunStart& start) {
   path_.clear();
 }
 
-int ClosureWriter::Finish(std::string_view) { return 0; }
+int ClosureWriter::Finish(std::string_view) {
+  return 0;
+}
 
 int ClosureWriter::Close() {
   if (!file_) return -1;
@@ -32,19 +38,18 @@ int ClosureWriter::Close() {
 
 void ClosureWriter::Remove() {
   Close();
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (!path_.empty()) RemoveOutputFile(path_);
   path_.clear();
 }
 
 bool ClosureWriter::CreateReport(std::string_view dateTime) {
   const std::string name = SafeFileNamePart(registerId_) + "_" + SafeFileNamePart(ClosureDateText(dateTime)) +
                            "_" + SafeFileNamePart(closureNumber_) + "_" + suffix_ + ".txt";
-  const std::string path =
-      folder_.empty() ? name : (std::filesystem::path(folder_) / name).string();
+  const std::string path = folder_.empty() ? name : (std::filesystem::path(folder_) / name).string();
   Close();
   if (path != path_) Remove();
   path_ = path;
-  file_ = std::fopen(path_.c_str(), "wb");
+  file_ = OpenOutputFile(path_, "wb");
   if (!file_) path_.clear();
   return file_ != nullptr;
 }
