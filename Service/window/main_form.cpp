@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "interfaces/host_info.h"
 #include "no_throw.h"
 #include "platform/platform.h"
 #include "port/port_settings.h"
@@ -217,6 +218,13 @@ bool TMainForm::PostAsyncCommand(int slot) { return PostMessageA(window_, WM_RUN
 // ---- translator host callbacks ----
 
 int TMainForm::OnTradEcrIO(int a1, int a2, void* a3, void* a4, void* a5, void* a6, void* a7) {
+  // The spooler decides which files a line may write: the translator asks
+  // before its own, and the protocol library's transfers name theirs.
+  const char* output = a1 == ECRIO_CHECK_OUTPUT ? static_cast<const char*>(a3)
+                       : a1 == ECRIO_XFER_TOTALS || a1 == ECRIO_XFER_TABLES ? static_cast<const char*>(a5)
+                                                                             : nullptr;
+  if (output && !autoRun_.AllowsOutput(output)) return kHostOutputRefused;
+  if (a1 == ECRIO_CHECK_OUTPUT) return 0;
   const int result = driver_ ? driver_->ProtEcrIO(a1, a2, a3, a4, a5, a6, a7) : kHostNoLine;
   ProcessMessages();
   return result;
