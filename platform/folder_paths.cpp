@@ -70,4 +70,23 @@ std::string PatternFolder(std::string_view pattern) {
   return end == std::string_view::npos ? std::string() : std::string(pattern.substr(0, end + 1));
 }
 
+std::size_t FirstCreatableFolder(std::string_view path) {
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    std::size_t separators = 0;
+    for (std::size_t i = 2; i < path.size(); ++i) {
+      if (IsSeparator(path[i]) && ++separators == 2) return i + 1;
+    }
+    return path.size();
+  }
+  std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  while (start < path.size() && IsSeparator(path[start])) ++start;
+  return start;
+}
+
+bool IsSpoolPattern(std::string_view pattern) {
+  const std::string folder = PatternFolder(pattern);
+  if (!PathInsideFolder(folder, {pattern.substr(folder.size())})) return false;
+  return folder.find_first_not_of("\\/", FirstCreatableFolder(folder)) != std::string::npos;
+}
+
 }  // namespace platform

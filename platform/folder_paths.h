@@ -31,4 +31,16 @@ std::optional<std::string> PathInsideFolder(std::string_view folder,
 // the separator; empty for a bare mask.
 std::string PatternFolder(std::string_view pattern);
 
+// Where the folders that can be created begin: after "C:" and its separator,
+// or after the "\\server\share\" of a network path (its whole length when
+// the path names no more).
+std::size_t FirstCreatableFolder(std::string_view path);
+
+// A command-file pattern a spool folder can be made for: its folder absolute
+// and below the drive's or share's root, and neither a part of it nor its
+// mask "." or ".." or with a ":" (as PathInsideFolder wants them). Lathwell
+// takes over the rights of that folder, so it must be the one the service
+// spools, and never a root.
+bool IsSpoolPattern(std::string_view pattern);
+
 }  // namespace platform

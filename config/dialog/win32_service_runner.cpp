@@ -92,8 +92,8 @@ bool Win32ServiceRunner::SetAccount(const std::string& service, const std::strin
                               nullptr, nullptr, nullptr, account.c_str(), "", nullptr);
 }
 
-bool Win32ServiceRunner::CreateSpoolFolder(const std::string& folder) {
-  return platform::CreateSpoolFolder(folder);
+std::optional<platform::SpoolFolderFault> Win32ServiceRunner::PrepareSpoolFolder(const std::string& folder) {
+  return platform::PrepareSpoolFolder(folder);
 }
 
 }  // namespace lathwell

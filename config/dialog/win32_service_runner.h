@@ -13,7 +13,7 @@ class Win32ServiceRunner : public ServiceRunner {
   bool Exists(const std::string& service) override;
   bool Running(const std::string& service) override;
   bool SetAccount(const std::string& service, const std::string& account) override;
-  bool CreateSpoolFolder(const std::string& folder) override;
+  std::optional<platform::SpoolFolderFault> PrepareSpoolFolder(const std::string& folder) override;
 };
 
 }  // namespace lathwell

@@ -11,6 +11,7 @@
 #include "model/port_values.h"
 #include "model/spooler_service.h"
 #include "model/undoable_changes.h"
+#include "platform/folder_paths.h"
 
 namespace lathwell {
 namespace {
@@ -151,7 +152,8 @@ void PortForm::ShowPort() {
   fields_.logFile = LogFileFor(read(registry::kLogFileName), portText_);
 
   fields_.autoRunOnPort = isOn(registry::kEnableAutoRunOnPort);
-  SetSpoolerAutoRun(registry_.ReadText(kMachine, registry::kDriverKey, registry::kEnableSpoolerAutoRun) == "1");
+  SetSpoolerAutoRun(registry_.ReadText(kMachine, registry::kDriverKey, registry::kEnableSpoolerAutoRun) ==
+                    "1");
   installationDir_ = registry_.ReadText(kMachine, registry::kDriverKey, registry::kInstallationDir);
   fields_.spoolerCommandFile = read(registry::kAutoRunCommandFile);
   if (autoRun_.spooler && fields_.spoolerCommandFile.empty()) {
@@ -220,7 +222,7 @@ void PortForm::Ok() {
     return;
   }
   if (IsStorablePort(*number)) {
-    if (!NetworkFieldsValid() || !Store(std::to_string(*number))) return;
+    if (!NetworkFieldsValid() || !SpoolerPatternValid() || !Store(std::to_string(*number))) return;
     UpdateSpoolerService(*number);
     LoadSettings();
     SelectFirstPort();
@@ -240,8 +242,22 @@ bool PortForm::NetworkFieldsValid() {
   return error == nullptr;
 }
 
+// The service would spool, and Lathwell take over the rights of, whatever
+// folder a relative or dotted pattern named at the time.
+bool PortForm::SpoolerPatternValid() {
+  if (!InstallsSpoolerService() || platform::IsSpoolPattern(fields_.spoolerCommandFile)) return true;
+  messages_.ReportError("Il modello dei file comando \"" + fields_.spoolerCommandFile +
+                        "\" non e' valido: serve un percorso assoluto con una cartella sotto la radice, "
+                        "senza \".\", \"..\" o \":\"");
+  return false;
+}
+
+bool PortForm::InstallsSpoolerService() const {
+  return autoRun_.spooler && fields_.autoRunOnPort;
+}
+
 void PortForm::UpdateSpoolerService(int port) {
-  if (!autoRun_.spooler || !fields_.autoRunOnPort) {
+  if (!InstallsSpoolerService()) {
     RemoveSpoolerService(services_, port);
     return;
   }

@@ -104,6 +104,11 @@ class PortForm {
   void ApplyLayoutOf(const std::string& portType);
   // False (reported) when an Ethernet port's address or TCP port is not one.
   bool NetworkFieldsValid();
+  // False (reported) when the port's service would spool a pattern that is
+  // not absolute, names a root, or has a "." or ".." or ":" part.
+  bool SpoolerPatternValid();
+  // Whether OK installs the port's service, or else removes it.
+  bool InstallsSpoolerService() const;
   void UpdateSpoolerService(int port);
   std::string PortKey() const;
   bool Store(const std::string& portNumber);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/spool_folder_fault.h"
+
 namespace lathwell {
 
 // A program and its whole command line. `program` is the file that runs: a
@@ -30,10 +32,9 @@ class ServiceRunner {
   // Has the service log on as `account`, a built-in account without a
   // password; false when the service manager refuses.
   virtual bool SetAccount(const std::string& service, const std::string& account) = 0;
-  // Creates the folder the service takes its command files from, with the
-  // spool folder's own rights (an existing one is kept as it is); false when
-  // it does not exist afterwards.
-  virtual bool CreateSpoolFolder(const std::string& folder) = 0;
+  // Makes the folder the service takes its command files from, or takes over
+  // the one found there, with the spool folder's own rights; why not otherwise.
+  virtual std::optional<platform::SpoolFolderFault> PrepareSpoolFolder(const std::string& folder) = 0;
 };
 
 }  // namespace lathwell

@@ -18,26 +18,44 @@ void WaitWhile(ServiceRunner& runner, Busy busy, int waited = 0) {
   for (; busy() && waited < kServiceWaitMs; waited += kPollMs) runner.Pause(kPollMs);
 }
 
-void RunRemoval(ServiceRunner& runner, const std::string& service) {
-  // A service that is not installed makes sc fail; that is the usual case.
-  for (const ServiceCommand& command : RemovalCommands(service)) runner.Run(command);
+// True when the service is gone or marked for deletion (its delete, the last
+// command, succeeded). A service that is not installed makes sc fail; that is
+// the usual case, and only some callers must know.
+bool RunRemoval(ServiceRunner& runner, const std::string& service) {
+  bool deleted = false;
+  for (const ServiceCommand& command : RemovalCommands(service)) deleted = runner.Run(command) == 0UL;
+  return deleted || !runner.Exists(service);
 }
 
 std::string CannotInstall(const std::string& service, const std::string& what) {
   return "Impossibile installare il servizio " + service + ": " + what;
 }
 
-// The folder of the port's command-file pattern, made before the service
-// starts: the service's account may not create it under the installation
-// folder, and only a folder made here gets the spool folder's rights.
-std::optional<std::string> CreatePortSpoolFolder(ServiceRunner& runner, SettingsRegistry& registry,
-                                                 int port) {
+std::string FolderFaultText(const std::string& folder, platform::SpoolFolderFault fault) {
+  switch (fault) {
+    case platform::SpoolFolderFault::ReparsePoint:
+      return "la cartella " + folder + " e' una giunzione o un collegamento, non una cartella vera";
+    case platform::SpoolFolderFault::RightsNotSet:
+      return "i diritti della cartella " + folder + " non si possono impostare";
+    case platform::SpoolFolderFault::NotCreated:
+      break;
+  }
+  return "la cartella " + folder + " non si puo' creare";
+}
+
+// The folder of the port's command-file pattern, made or taken over before
+// the service starts: the service's account may not create it under the
+// installation folder, and a folder found there may hold any rights.
+std::optional<std::string> PreparePortSpoolFolder(ServiceRunner& runner, SettingsRegistry& registry,
+                                                  int port) {
   const std::string pattern =
       registry.ReadText(RegistryRoot::LocalMachine, registry::kPortsKeyPrefix + std::to_string(port),
                         registry::kAutoRunCommandFile);
   const std::string folder = platform::PatternFolder(pattern);
-  if (folder.empty() || runner.CreateSpoolFolder(folder)) return std::nullopt;
-  return "la cartella " + folder + " non si puo' creare";
+  if (folder.empty()) return std::nullopt;
+  const auto fault = runner.PrepareSpoolFolder(folder);
+  if (!fault) return std::nullopt;
+  return FolderFaultText(folder, *fault);
 }
 
 }  // namespace
@@ -65,10 +83,14 @@ std::optional<std::string> InstallSpoolerService(ServiceRunner& runner, Settings
   const ServiceCommand creation = CreationCommand(*programs, service);
   if (!runs(creation)) return CannotInstall(service, creation.line);
   if (!runner.SetAccount(service, kSpoolerServiceAccount)) {
+    const std::string account =
+        std::string("l'account ") + kSpoolerServiceAccount + " non e' stato impostato";
+    if (RunRemoval(runner, service)) return CannotInstall(service, account);
     // Left installed, it would start as LocalSystem at the next boot.
-    RunRemoval(runner, service);
-    return CannotInstall(service,
-                         std::string("l'account ") + kSpoolerServiceAccount + " non e' stato impostato");
+    return CannotInstall(service, account +
+                                      " e il servizio, rimasto installato, non si e' potuto rimuovere: "
+                                      "eliminarlo con sc delete " +
+                                      Quoted(service));
   }
   for (const ServiceCommand& command : SettingCommands(service)) {
     if (!runs(command)) return CannotInstall(service, command.line);
@@ -81,7 +103,7 @@ std::optional<std::string> InstallSpoolerService(ServiceRunner& runner, Settings
     return CannotInstall(service, "HKLM\\" + key + " " + kApplicationValue + " = " + application);
   }
 
-  if (const auto failure = CreatePortSpoolFolder(runner, registry, port))
+  if (const auto failure = PreparePortSpoolFolder(runner, registry, port))
     return CannotInstall(service, *failure);
   const ServiceCommand start = StartCommand(service);
   if (!runs(start)) return CannotInstall(service, start.line);

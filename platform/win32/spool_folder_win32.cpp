@@ -1,3 +1,10 @@
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <aclapi.h>
+
+#include <span>
+
+#include "platform/folder_paths.h"
 #include "platform/win32/spool_folder.h"
 
 namespace platform {
@@ -8,6 +15,8 @@ namespace {
 constexpr DWORD kModify = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
 // On the folder: list it and add files, never a subfolder (FILE_ADD_SUBDIRECTORY).
 constexpr DWORD kListAndAddFiles = FILE_GENERIC_READ | FILE_TRAVERSE | FILE_ADD_FILE;
+constexpr DWORD kReadAndTraverse = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+constexpr BYTE kThisFolder = 0;
 constexpr BYTE kFolderAndFiles = CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE;
 constexpr BYTE kFilesOnly = OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE;
 
@@ -17,15 +26,34 @@ struct Grant {
   BYTE inheritance;
 };
 
-constexpr std::array<Grant, 6> kSpoolFolderGrants = {{
+constexpr std::array<Grant, 6> kFolderGrants = {{
     {WinBuiltinAdministratorsSid, FILE_ALL_ACCESS, kFolderAndFiles},
     {WinLocalSystemSid, FILE_ALL_ACCESS, kFolderAndFiles},
     {WinLocalServiceSid, kModify, kFolderAndFiles},
-    {WinBuiltinUsersSid, kListAndAddFiles, 0},
-    {WinBuiltinUsersSid, FILE_GENERIC_READ, kFilesOnly},
-    // A producer writes, renames and removes the files it made, not another's.
-    {WinCreatorOwnerSid, kModify, kFilesOnly},
+    // A producer may give its file any rights as it creates it; the service
+    // still moves it aside or removes it.
+    {WinLocalServiceSid, FILE_DELETE_CHILD, kThisFolder},
+    {WinBuiltinUsersSid, kListAndAddFiles, kThisFolder},
+    // OWNER RIGHTS, not CREATOR OWNER: it takes the place of the rights an
+    // owner always has, so a producer can neither open its file to others
+    // nor shut the service out of it.
+    {WinCreatorOwnerRightsSid, kModify, kFilesOnly},
 }};
+
+constexpr std::array<Grant, 4> kParentGrants = {{
+    {WinBuiltinAdministratorsSid, FILE_ALL_ACCESS, kFolderAndFiles},
+    {WinLocalSystemSid, FILE_ALL_ACCESS, kFolderAndFiles},
+    {WinBuiltinUsersSid, kReadAndTraverse, kFolderAndFiles},
+    // A service that makes the parent makes the next folder in it too.
+    {WinCreatorOwnerRightsSid, FILE_ALL_ACCESS, kThisFolder},
+}};
+
+using Sid = std::array<BYTE, SECURITY_MAX_SID_SIZE>;
+
+bool MakeSid(WELL_KNOWN_SID_TYPE who, Sid& sid) {
+  DWORD bytes = static_cast<DWORD>(sid.size());
+  return CreateWellKnownSid(who, nullptr, sid.data(), &bytes);
+}
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
@@ -36,27 +64,21 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Where the folders of `path` begin: after "C:" and its separator, or after
-// the "\\server\share\" of a network path, which cannot be created.
-std::size_t FirstCreatableFolder(const std::string& path) {
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    std::size_t separators = 0;
-    for (std::size_t i = 2; i < path.size(); ++i) {
-      if (IsSeparator(path[i]) && ++separators == 2) return i + 1;
-    }
-    return path.size();
-  }
-  std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-  while (start < path.size() && IsSeparator(path[start])) ++start;
-  return start;
+bool HasReparseFlag(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool BuildAcl(ACL* acl, DWORD bytes) {
+// Windows reads a folder's own attributes only without the ending separator.
+std::string WithoutEndingSeparators(std::string path) {
+  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+bool BuildAcl(ACL* acl, DWORD bytes, std::span<const Grant> grants) {
   if (!InitializeAcl(acl, bytes, ACL_REVISION)) return false;
-  for (const Grant& grant : kSpoolFolderGrants) {
-    std::array<BYTE, SECURITY_MAX_SID_SIZE> sid = {};
-    DWORD sidBytes = static_cast<DWORD>(sid.size());
-    if (!CreateWellKnownSid(grant.who, nullptr, sid.data(), &sidBytes) ||
+  for (const Grant& grant : grants) {
+    Sid sid = {};
+    if (!MakeSid(grant.who, sid) ||
         !AddAccessAllowedAceEx(acl, ACL_REVISION, grant.inheritance, grant.rights, sid.data())) {
       return false;
     }
@@ -64,11 +86,53 @@ bool BuildAcl(ACL* acl, DWORD bytes) {
   return true;
 }
 
+bool MakeMissingFolders(const std::string& path) {
+  // A root is no folder of ours to take over.
+  if (FirstCreatableFolder(path) >= path.size()) return false;
+  SpoolFolderSecurity parentSecurity(SpoolFolderPart::Parent);
+  SpoolFolderSecurity folderSecurity;
+  // The rights come with the creation, so no moment passes in which a folder
+  // holds the inherited ones; without them nothing is created.
+  if (parentSecurity.Attributes() == nullptr || folderSecurity.Attributes() == nullptr) return false;
+  for (std::size_t i = FirstCreatableFolder(path); i < path.size(); ++i) {
+    // Each parent that ends a folder name: an existing one is left as it is.
+    if (!IsSeparator(path[i])) continue;
+    const std::string parent = path.substr(0, i);
+    if (!IsSeparator(parent.back()) && !IsFolder(parent)) {
+      CreateDirectoryA(parent.c_str(), parentSecurity.Attributes());
+    }
+  }
+  if (!IsFolder(path)) CreateDirectoryA(path.c_str(), folderSecurity.Attributes());
+  return IsFolder(path);
+}
+
+// The folder's own handle, never what a reparse point leads to, gets the
+// rights and the Administrators group as owner: whoever owns a folder may
+// always change its rights, and a user may have made it before Lathwell.
+bool TakeOver(const std::string& path) {
+  SpoolFolderSecurity security;
+  Sid administrators = {};
+  if (security.Dacl() == nullptr || !MakeSid(WinBuiltinAdministratorsSid, administrators)) return false;
+  const HANDLE folder =
+      CreateFileA(path.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  const DWORD result = SetSecurityInfo(
+      folder, SE_FILE_OBJECT,
+      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+      administrators.data(), nullptr, security.Dacl(), nullptr);
+  CloseHandle(folder);
+  return result == ERROR_SUCCESS;
+}
+
 }  // namespace
 
-SpoolFolderSecurity::SpoolFolderSecurity() {
+SpoolFolderSecurity::SpoolFolderSecurity(SpoolFolderPart part) {
   auto* acl = reinterpret_cast<ACL*>(acl_.data());
-  built_ = BuildAcl(acl, static_cast<DWORD>(acl_.size())) &&
+  const std::span<const Grant> grants =
+      part == SpoolFolderPart::Folder ? std::span<const Grant>(kFolderGrants) : kParentGrants;
+  built_ = BuildAcl(acl, static_cast<DWORD>(acl_.size()), grants) &&
            InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
            SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
            SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
@@ -76,21 +140,20 @@ SpoolFolderSecurity::SpoolFolderSecurity() {
 }
 
 bool CreateSpoolFolder(const std::string& folder) {
-  std::string path = folder;
-  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
-  if (path.empty()) return false;
-  for (std::size_t i = FirstCreatableFolder(path); i < path.size(); ++i) {
-    // Each parent that ends a folder name: an existing one is left as it is.
-    if (!IsSeparator(path[i])) continue;
-    const std::string parent = path.substr(0, i);
-    if (!IsSeparator(parent.back()) && !IsFolder(parent)) CreateDirectoryA(parent.c_str(), nullptr);
-  }
-  if (IsFolder(path)) return true;
-  // The rights come with the creation, so no moment passes in which the
-  // folder holds the inherited ones; without them it is not created.
-  SpoolFolderSecurity security;
-  if (security.Attributes() != nullptr) CreateDirectoryA(path.c_str(), security.Attributes());
-  return IsFolder(path);
+  return MakeMissingFolders(WithoutEndingSeparators(folder));
+}
+
+std::optional<SpoolFolderFault> PrepareSpoolFolder(const std::string& folder) {
+  const std::string path = WithoutEndingSeparators(folder);
+  // Before anything is made or changed: the rights would go where it leads.
+  if (HasReparseFlag(GetFileAttributesA(path.c_str()))) return SpoolFolderFault::ReparsePoint;
+  if (!MakeMissingFolders(path)) return SpoolFolderFault::NotCreated;
+  if (!TakeOver(path)) return SpoolFolderFault::RightsNotSet;
+  return std::nullopt;
+}
+
+bool IsReparsePoint(const std::wstring& path) {
+  return HasReparseFlag(GetFileAttributesW(path.c_str()));
 }
 
 }  // namespace platform

@@ -438,6 +438,22 @@ TEST_F(PortFormTest, OkInstallsThePortsServiceOnlyWithBothBoxesAndRemoveOnlyRemo
   EXPECT_FALSE(registry.KeyExists(kMachine, kPorts + "\\12"));
 }
 
+TEST_F(PortFormTest, OkRefusesARelativeSpoolerPatternAndStoresAndInstallsNothing) {
+  registry.CreateKey(kMachine, "Software\\Velmora\\Drivers\\Corvane\\FirmwareA");
+  registry.WriteText(kMachine, "Software\\Velmora\\Drivers\\Corvane\\FirmwareA", "EnableSpoolerAutoRun", "1");
+  PutPort("12");
+  form.Start();
+  form.Modify();
+  form.Ok();  // with the default pattern of a missing InstallationDir
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>{
+                "error: Il modello dei file comando \"Spooler\\12\\sco*.dat\" non e' valido: serve un "
+                "percorso assoluto con una cartella sotto la radice, senza \".\", \"..\" o \":\""});
+  EXPECT_EQ(form.State(), FormState::Edit);
+  EXPECT_FALSE(HasStored("12", "EnableAutoRunOnPort"));
+  EXPECT_TRUE(services.steps.empty());
+}
+
 TEST_F(PortFormTest, TheAddressBoxKeepsTheMapAt24AndTogglesOnlyWhileAnRs485PortIsEdited) {
   PutPort("1", {{"PortType", "RS485"}, {"NetDef", "1"}});
   PutPort("2", {{"PortType", "Modem"}, {"ConfStrModem", "ATZ"}});
@@ -492,7 +508,8 @@ TEST_F(AutoRunTest, UpdateStoresOnlyAPortNumberAndStaysEnabledOtherwise) {
     EXPECT_TRUE(form.AutoRun().updateEnabled) << port;
     EXPECT_EQ(User("AutoRun"), "0") << port;
   }
-  EXPECT_EQ(messages.shown, std::vector<std::string>(3, "error: Il valore di porta logica deve essere numerico"));
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>(3, "error: Il valore di porta logica deve essere numerico"));
   form.ChangeSinglePortTexts("007", "c:\\in.txt", "c:\\err.txt");
   form.UpdateSinglePort();
   EXPECT_FALSE(form.AutoRun().updateEnabled);
@@ -537,8 +554,9 @@ TEST_F(AutoRunTest, BothModesStoredAtStartTheSpoolerWins) {
 
   registry.RefuseChanges("Accesso negato.");
   form.SetSpoolerAutoRun(false);
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"error: Impossibile scrivere nel registro: Software\\Velmora\\"
-                                                     "Drivers\\Corvane\\FirmwareA (Accesso negato.)"});
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>{"error: Impossibile scrivere nel registro: Software\\Velmora\\"
+                                     "Drivers\\Corvane\\FirmwareA (Accesso negato.)"});
 }
 
 }  // namespace

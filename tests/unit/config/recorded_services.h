@@ -29,9 +29,9 @@ class RecordedServices : public ServiceRunner {
     steps.push_back("account " + service + " " + account);
     return accountSet;
   }
-  bool CreateSpoolFolder(const std::string& folder) override {
+  std::optional<platform::SpoolFolderFault> PrepareSpoolFolder(const std::string& folder) override {
     steps.push_back("spool folder " + folder);
-    return folderCreated;
+    return folderFault;
   }
 
   std::vector<std::string> steps;     // command lines, "pause <ms>", "account ..." and "spool folder ..."
@@ -41,7 +41,7 @@ class RecordedServices : public ServiceRunner {
   int lingeringQueries = 0;  // how many existence queries still find a service
   bool running = true;
   bool accountSet = true;
-  bool folderCreated = true;
+  std::optional<platform::SpoolFolderFault> folderFault;
   int paused = 0;
 };
 

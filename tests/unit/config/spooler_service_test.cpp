@@ -85,19 +85,27 @@ TEST_F(SpoolerServiceTest, AFolderWithoutItsEndingBackslashGetsOneAndOneLeavingI
   }
 }
 
-TEST_F(SpoolerServiceTest, TheStoredPatternsFolderIsCreatedBeforeTheStartAndItsFailureStopsIt) {
+TEST_F(SpoolerServiceTest, TheStoredPatternsFolderIsPreparedBeforeTheStartAndItsFaultStopsIt) {
   registry.CreateKey(kMachine, kPortKey);
   registry.WriteText(kMachine, kPortKey, "AutoRun CommandFile", "D:\\In\\12\\sco*.dat");
   EXPECT_EQ(Install(), std::nullopt);
   EXPECT_EQ(services.steps.end()[-2], "spool folder D:\\In\\12\\");
   EXPECT_EQ(services.steps.back(), kStart);
 
-  services = RecordedServices();
-  services.folderCreated = false;
-  EXPECT_EQ(Install(),
-            "Impossibile installare il servizio Velmora ECR Spooler Port12: la cartella "
-            "D:\\In\\12\\ non si puo' creare");
-  EXPECT_NE(services.steps.back(), kStart);
+  using platform::SpoolFolderFault;
+  for (const auto& [fault, text] : {
+           std::pair{SpoolFolderFault::NotCreated, "la cartella D:\\In\\12\\ non si puo' creare"},
+           std::pair{SpoolFolderFault::ReparsePoint,
+                     "la cartella D:\\In\\12\\ e' una giunzione o un collegamento, non una cartella vera"},
+           std::pair{SpoolFolderFault::RightsNotSet,
+                     "i diritti della cartella D:\\In\\12\\ non si possono impostare"},
+       }) {
+    services = RecordedServices();
+    services.folderFault = fault;
+    EXPECT_EQ(Install(),
+              std::string("Impossibile installare il servizio Velmora ECR Spooler Port12: ") + text);
+    EXPECT_NE(services.steps.back(), kStart);
+  }
 }
 
 TEST_F(SpoolerServiceTest, CreationWaitsUntilTheOldServicesAreGoneButNotForever) {
@@ -133,6 +141,17 @@ TEST_F(SpoolerServiceTest, AFailedCreationStepIsReportedWithItsLineAndEndsTheIns
             "NT AUTHORITY\\LocalService non e' stato impostato");
   EXPECT_EQ(services.steps.end()[-3], kAccount);
   EXPECT_EQ(services.steps.back(), R"(sc delete "Velmora ECR Spooler Port12")") << "not left as LocalSystem";
+  // A removal that fails is said, unless the service is gone all the same.
+  for (const bool lingers : {false, true}) {
+    services = RecordedServices();
+    services.accountSet = false;
+    services.exitCodes[R"(sc delete "Velmora ECR Spooler Port12")"] = 5UL;
+    services.lingeringQueries = lingers ? 1000000 : 0;
+    EXPECT_EQ(
+        Install().value_or("").ends_with(" e il servizio, rimasto installato, non si e' potuto rimuovere: "
+                                         "eliminarlo con sc delete \"Velmora ECR Spooler Port12\""),
+        lingers);
+  }
 
   services = RecordedServices();
   services.running = false;

@@ -4,6 +4,7 @@
 
 namespace {
 
+using platform::IsSpoolPattern;
 using platform::JoinPath;
 using platform::PathInsideFolder;
 
@@ -47,6 +48,19 @@ TEST(PathInsideFolder, ToolsLieInsideAnAbsoluteFolderOrAreRefused) {
            Case{"C:\\Velmora\\", "", refused},
        }) {
     EXPECT_EQ(PathInsideFolder(c.folder, {"Utilities", c.name}), c.path) << c.folder << " " << c.name;
+  }
+}
+
+TEST(IsSpoolPattern, APlainAbsoluteFolderBelowTheRootWithOneMask) {
+  for (const char* pattern :
+       {"C:\\V\\Spooler\\2\\sco*.dat", "\\\\server\\share\\In\\sco*.dat", "d:/In/sco*.dat"}) {
+    EXPECT_TRUE(IsSpoolPattern(pattern)) << pattern;
+  }
+  for (const char* pattern : {"Spooler\\2\\sco*.dat", "\\Spooler\\sco*.dat", "C:Spooler\\sco*.dat",
+                              "C:\\V\\..\\Users\\sco*.dat", "C:\\V\\.\\sco*.dat", "C:\\V\\In:s\\sco*.dat",
+                              "C:\\V\\In\\sco*.dat:s", "C:\\V\\In\\..", "C:\\V\\In\\", "C:\\sco*.dat",
+                              "C:\\\\sco*.dat", "\\\\server\\share\\sco*.dat", "\\\\server\\sco*.dat", ""}) {
+    EXPECT_FALSE(IsSpoolPattern(pattern)) << pattern;
   }
 }
 
