@@ -120,7 +120,7 @@ bool TAutoRunSpooler::HoldPortLock() {
   if (!pattern_.empty() && !platform::CreateSpoolFolder(pattern_)) {
     refusal = "The spool folder " + pattern_ + " could not be made; port " + std::to_string(spoolerPort_) +
               " is spooled once it can";
-  } else if (IsReparsePoint(queue_->Folder())) {
+  } else if (platform::IsReparsePoint(queue_->Folder().substr(0, queue_->Folder().size() - 1))) {
     // Whoever made the junction would choose where the service's rights go.
     refusal = "The spool folder " + DisplayPath(queue_->Folder()) +
               " is a junction or other reparse point: nothing is spooled from it until it is a plain folder";

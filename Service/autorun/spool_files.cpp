@@ -50,7 +50,8 @@ std::optional<TFolderId> FolderId(const std::wstring& path) {
 // `text` as the whole of `path`, opened with `creation` (CREATE_NEW fails on
 // a taken name).
 bool WriteFileAs(const std::wstring& path, std::string_view text, DWORD creation) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -146,16 +147,9 @@ std::wstring ExactPath(const std::wstring& folder, const std::wstring& name) {
   return L"\\\\?\\" + folder + name;
 }
 
-bool IsReparsePoint(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+void LetOwnerRead(const TFileOwner& owner, const std::wstring& file) {
+  if (owner) platform::GrantRead(file, *owner);
 }
-
-TFileOwner OwnerOf(const std::wstring&) {
-  return {};
-}
-
-void LetOwnerRead(const TFileOwner&, const std::wstring&) {}
 
 bool SameFolder(const std::wstring& a, const std::wstring& b) {
   const std::optional<TFolderId> first = FolderId(a);

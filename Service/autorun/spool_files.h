@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/file_rights.h"
+
 namespace ravelin {
 
 // An ANSI path (from the settings) as a wide one.
@@ -29,8 +31,6 @@ std::wstring FullPath(const std::wstring& path);
 std::wstring ExactPath(const std::wstring& folder, const std::wstring& name);
 
 bool PathExists(const std::wstring& path);
-// A junction or other reparse point: the folder it leads to is not its own.
-bool IsReparsePoint(const std::wstring& path);
 // Both paths name the same existing folder, however each reaches it
 // (another case, a short name, a junction, a share).
 bool SameFolder(const std::wstring& a, const std::wstring& b);
@@ -46,11 +46,10 @@ std::optional<std::wstring> ListedName(const std::wstring& path);
 // a file another program still writes is refused): ERROR_SUCCESS, or why not.
 DWORD ProbeForRun(const std::wstring& path);
 
-// Who owns a file, as the system names it; empty when that cannot be read.
-using TFileOwner = std::vector<unsigned char>;
-TFileOwner OwnerOf(const std::wstring& path);
-// Lets `owner` read `file`, one the spooler wrote: a producer reads the
-// results written for it and nothing of another's. Nothing for an unknown owner.
+// Who owns a command file: its producer, who alone may read what the
+// spooler writes for it. None when that cannot be read.
+using TFileOwner = std::optional<platform::SidBytes>;
+// Lets `owner` read `file`, one the spooler wrote; nothing for an unknown owner.
 void LetOwnerRead(const TFileOwner& owner, const std::wstring& file);
 
 // Moves `from` to `base` + `suffix`, or, when a file of that name exists,

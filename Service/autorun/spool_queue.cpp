@@ -58,7 +58,7 @@ TTakeResult TSpoolQueue::Take(TQueuedFile& file) {
   const DWORD error = ProbeForRun(file.exactPath);
   if (error == ERROR_SUCCESS) {
     holds_.erase(key);
-    file.owner = OwnerOf(file.exactPath);
+    file.owner = platform::FileOwner(file.exactPath);
     return TTakeResult::Taken;
   }
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -82,7 +82,7 @@ void TSpoolQueue::PassOver(const TQueuedFile& file, THold& hold, const std::stri
   const std::string line = DisplayPath(file.commandFile) + " " + why;
   log_(line);
   if (const std::optional<std::wstring> note = WriteNote(file.errorsFile, line + "\r\n"))
-    LetOwnerRead(OwnerOf(file.exactPath), *note);
+    LetOwnerRead(platform::FileOwner(file.exactPath), *note);
 }
 
 std::optional<std::string> TSpoolQueue::ClaimNames(const TQueuedFile& file) {
@@ -107,7 +107,7 @@ void TSpoolQueue::SettleLeftover(const std::wstring& runningName, const std::wst
   const TQueuedFile file = Named(commandName);
   const std::wstring running = ExactPath(folder_, runningName);
   const std::wstring results = file.errorsFile + Wide(kTemporarySuffix);
-  const TFileOwner owner = OwnerOf(running);
+  const TFileOwner owner = platform::FileOwner(running);
   // Results published and no work copy left: the batch ran to its end, and
   // only the deletion after it was missed.
   if (PathExists(file.errorsFile) && !PathExists(results)) {

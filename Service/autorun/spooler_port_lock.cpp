@@ -1,33 +1,37 @@
 #include "autorun/spooler_port_lock.h"
 
 #include "autorun/spool_files.h"
+#include "autorun/spool_names.h"
+#include "platform/win32/spool_folder.h"
 
 namespace ravelin {
 namespace {
 
-// The lock folder, made when missing. A file that took its name first is
-// moved out of the way; a junction is never followed.
+// The lock folder, made when missing (a spool folder of an earlier version
+// has none). A file that took its name first is moved out of the way; a
+// junction is never followed.
 DWORD MakeLockFolder(const std::wstring& folder) {
-  if (CreateDirectoryW(folder.c_str(), nullptr)) return ERROR_SUCCESS;
-  DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    if (!ClearName(folder)) return GetLastError();
-    if (!CreateDirectoryW(folder.c_str(), nullptr)) return GetLastError();
-    attributes = GetFileAttributesW(folder.c_str());
-  }
-  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ERROR_CANT_ACCESS_FILE : ERROR_SUCCESS;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !ClearName(folder))
+    return GetLastError();
+  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    return GetLastError();
+  return platform::IsReparsePoint(folder) ? ERROR_CANT_ACCESS_FILE : ERROR_SUCCESS;
+}
+
+std::wstring LockFolder(const std::wstring& spoolFolder) {
+  return spoolFolder + Wide(platform::kSpoolLockFolder);
 }
 
 }  // namespace
 
 std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port) {
-  return spoolFolder + kSpoolLockFolder + L"\\Port" + std::to_wstring(port) + L".lock";
+  return LockFolder(spoolFolder) + L"\\Port" + std::to_wstring(port) + L".lock";
 }
 
 TSpoolerPortLock::TSpoolerPortLock(const std::wstring& spoolFolder, int port) {
   const std::wstring path = SpoolerLockPath(spoolFolder, port);
-  DWORD error = MakeLockFolder(spoolFolder + kSpoolLockFolder);
+  DWORD error = MakeLockFolder(LockFolder(spoolFolder));
   if (error == ERROR_SUCCESS) {
     // Shared with no one: a second spooler's open fails while this one lives.
     file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,

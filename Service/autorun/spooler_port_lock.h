@@ -1,8 +1,7 @@
-// One spooler per port: an exclusive handle on the port's lock file, in a
-// folder of the spool folder that only the service's account, SYSTEM and
-// administrators can write (other users add files to the spool folder, never
-// folders). A public name, such as a global mutex, any program could take
-// first and keep the port unspooled as long as it runs.
+// One spooler per port: an exclusive handle on the port's lock file, in the
+// spool folder's lock folder, which only the service's account, SYSTEM and
+// administrators can write. A public name, such as a global mutex, any
+// program could take first and keep the port unspooled as long as it runs.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +9,6 @@
 #include <string>
 
 namespace ravelin {
-
-inline constexpr wchar_t kSpoolLockFolder[] = L"Locks";
 
 // `spoolFolder` (ending with '\') + "Locks\Port<n>.lock".
 std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port);

@@ -13,11 +13,16 @@
 
 namespace platform {
 
+// The folder of a spool folder that holds its spoolers' locks (one file per
+// port): made with the spool folder, in which producers may add files but
+// no folder, so no producer can make it or a file in it first.
+inline constexpr char kSpoolLockFolder[] = "Locks";
+
 // Creates `folder` and every missing parent; true when it exists afterwards
 // (never for a drive's or share's root). A parent it creates gets
 // SpoolFolderSecurity's Parent rights, the folder the Folder rights, each in
-// the step that creates it. An existing folder keeps its rights: the service
-// that calls this could not change them.
+// the step that creates it, and its lock folder is made in it. An existing
+// folder keeps its rights: the service that calls this could not change them.
 bool CreateSpoolFolder(const std::string& folder);
 
 // For Lathwell, run by an administrator: refuses a folder that is a reparse

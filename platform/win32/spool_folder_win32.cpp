@@ -103,7 +103,10 @@ bool MakeMissingFolders(const std::string& path) {
     }
   }
   if (!IsFolder(path)) CreateDirectoryA(path.c_str(), folderSecurity.Attributes());
-  return IsFolder(path);
+  if (!IsFolder(path)) return false;
+  // Inheriting the folder's rights: Users get none in it. One already there is kept.
+  CreateDirectoryA((path + '\\' + kSpoolLockFolder).c_str(), nullptr);
+  return true;
 }
 
 // The folder's own handle, never what a reparse point leads to, gets the

@@ -152,6 +152,19 @@ TEST_F(SpoolQueue, FilesOfASpoolerThatEndedMidFileGetTheirOutcomeAndNeverRunAgai
             std::vector<std::string>({"sco1.dat.interrupted", "sco1.err", "sco2.dat.ran", "sco2.err"}));
 }
 
+TEST_F(SpoolQueue, SpoolFolderThatIsAReparsePointIsNotSpooledFromAndTheLogSaysWhyOnce) {
+  // SPOOL_LINK: a Unix symbolic link, which Wine shows as a reparse point.
+  settings_.Set(platform::SettingsRoot::LocalMachine, std::string(registry::kPortsKeyPrefix) + "3",
+                registry::kAutoRunCommandFile, SPOOL_LINK "\\sco*.dat");
+  WriteTextFile(SPOOL_LINK "\\sco1.dat", "#1\r\n");
+  TAutoRunSpooler& spooler = Started();
+  spooler.Tick();
+  DeleteFileA(SPOOL_LINK "\\sco1.dat");
+  EXPECT_TRUE(port_.calls.empty());
+  ASSERT_EQ(port_.log.size(), 1u);
+  EXPECT_NE(port_.log[0].find("reparse point"), std::string::npos) << port_.log[0];
+}
+
 TEST_F(SpoolQueue, LinesWriteNoFileOfTheQueueButTheirOwnResults) {
   TAutoRunSpooler& spooler = Started();
   Drop("sco1.dat");
