@@ -101,6 +101,19 @@ TEST_F(SpoolerFaults, RelativeNamesInASpooledFileAreInTheSpoolFolderNotBesideThe
   DeleteFileA((started + "relative.dmp").c_str());  // left by a spooler that wrote it there
 }
 
+TEST_F(SpoolerFaults, ASpooledLineWritesNoFileOfTheQueueAndTheRestOfItsFileRuns) {
+  ASSERT_NO_FATAL_FAILURE(StartSpooler());
+  const std::string errors = RunCommandFile("cmd01", "SCARICA ARCHIVIO=1, NOMEFILE='cmd99.txt'\r\n"
+                                                     "SCARICA ARCHIVIO=1, NOMEFILE='cmd02.err'\r\n"
+                                                     "SCARICA ARCHIVIO=1, NOMEFILE='relative.dmp'\r\n");
+  EXPECT_NE(errors.find("in line 1 "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("in line 2 "), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("in line 3 "), std::string::npos) << errors;
+  EXPECT_FALSE(Exists(spool_ + "cmd99.txt")) << "it would run as a command file";
+  EXPECT_FALSE(Exists(spool_ + "cmd02.err"));
+  EXPECT_FALSE(ReadFile(spool_ + "relative.dmp").empty());
+}
+
 TEST_F(SpoolerFaults, SpoolerStartedWhileAnotherHeldThePortTakesOverOnceThatEnds) {
   ASSERT_NO_FATAL_FAILURE(StartSpooler());
   Ravelin second("/p 1");
