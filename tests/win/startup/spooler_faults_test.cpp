@@ -114,6 +114,21 @@ TEST_F(SpoolerFaults, ASpooledLineWritesNoFileOfTheQueueAndTheRestOfItsFileRuns)
   EXPECT_FALSE(ReadFile(spool_ + "relative.dmp").empty());
 }
 
+TEST_F(SpoolerFaults, APasswordInTheCommentOfAMailLineReachesTheProtocolLogHidden) {
+  const std::string log = spool_.substr(0, spool_.size() - 3) + "protocol.log";
+  std::map<std::string, std::string> values = PortValues();
+  values["LogFileName"] = log;
+  values["LogLevel"] = "1";
+  spooler_.emplace(values);
+  ASSERT_TRUE(WaitFor([&] { return Exists(spool_); }, 20000));
+  RunCommandFile("cmd01", "#75 #4='u' ; #5='s3cret'\r\n");
+  const std::string traced = ReadFile(log);
+  spooler_.reset();
+  DeleteFileA(log.c_str());
+  EXPECT_NE(traced.find("#75 #4='u' ; <hidden>"), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("s3cret"), std::string::npos) << traced;
+}
+
 TEST_F(SpoolerFaults, SpoolerStartedWhileAnotherHeldThePortTakesOverOnceThatEnds) {
   ASSERT_NO_FATAL_FAILURE(StartSpooler());
   Ravelin second("/p 1");
