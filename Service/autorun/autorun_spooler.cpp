@@ -211,7 +211,7 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& 
   if (port_.OpenLogicalPort(port) != 0) {
     // A port that half opened (TradInit failed) is closed before the next try.
     port_.CloseLogicalPort();
-    WriteWholeFile(file.errorsFile, kPortNotOpenedErrorsText);
+    if (WriteWholeFile(file.errorsFile, kPortNotOpenedErrorsText)) LetOwnerRead(file.owner, file.errorsFile);
     return TRunOutcome::PortNotOpened;
   }
   // A spooler's batch never works beside the program and its libraries.
