@@ -151,7 +151,8 @@ void TAutoRunSpooler::SinglePortStep() {
   if (!port) return StopAutoRun();
   errorsFile_ = settings.errorsFile;
   const std::wstring commandFile = WidePath(settings.commandFile);
-  TakeAndRun({commandFile, commandFile, commandFile, WidePath(settings.errorsFile), {}}, *port);
+  const std::wstring errorsFile = WidePath(settings.errorsFile);
+  TakeAndRun({commandFile, commandFile, commandFile, errorsFile, errorsFile, {}}, *port);
 }
 
 void TAutoRunSpooler::SpoolerStep() {
@@ -204,14 +205,15 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& 
   port_.SetAutoRunRunning(true);
   errorsFile_ = DisplayPath(file.errorsFile);
   // The translator takes ANSI names only; such a file would be tried forever.
-  if (!AnsiPath(file.commandFile) || !AnsiPath(file.errorsFile))
+  if (!AnsiPath(file.commandFile) || !AnsiPath(file.workErrorsFile))
     return SetAside(file.exactPath, file, kNameOutsideCodePage,
                     "was not run: its name has characters outside the ANSI code page");
 
   if (port_.OpenLogicalPort(port) != 0) {
     // A port that half opened (TradInit failed) is closed before the next try.
     port_.CloseLogicalPort();
-    if (WriteWholeFile(file.errorsFile, kPortNotOpenedErrorsText)) LetOwnerRead(file.owner, file.errorsFile);
+    if (const std::optional<std::wstring> note = WriteNote(file.errorsFile, kPortNotOpenedErrorsText))
+      LetOwnerRead(file, *note);
     return TRunOutcome::PortNotOpened;
   }
   // A spooler's batch never works beside the program and its libraries.
@@ -238,27 +240,31 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& 
         std::to_string(error) + "); it is tried again");
     return TRunOutcome::NotStarted;
   }
-  // Results the translator could not publish stay under this name; one left
-  // by a run that broke off is kept aside first, so it cannot pass for this run's.
-  const std::wstring results = file.errorsFile + Wide(kTemporarySuffix);
+  // Results the translator could not copy over the work errors file stay
+  // under this name; one left by a run that broke off is kept aside first,
+  // so it cannot pass for this run's.
+  const std::wstring results = file.workErrorsFile + Wide(kTemporarySuffix);
   if (PathExists(results)) MoveAside(results, file.errorsFile, Wide(kNotWrittenSuffix));
   const bool resultsBefore = PathExists(results);
   std::array<char, kAutoRunAnswerBytes> answer{};
   running_ = file;
-  const int code = RunBatch(*AnsiPath(*running), file.errorsFile, answer.data());
+  const int code = RunBatch(*AnsiPath(*running), file.workErrorsFile, answer.data());
   running_.reset();
   answer.back() = '\0';
   port_.CloseLogicalPort();
 
   const bool resultsKept = !resultsBefore && PathExists(results);
-  const std::wstring resultsFile = resultsKept ? KeepUnwrittenResults(file, results) : file.errorsFile;
-  errorsFile_ = DisplayPath(resultsFile);
-  LetOwnerRead(file.owner, resultsFile);
   port_.ShowAutoRunAnswer(answer.data());
   if (!BatchRan(code, resultsKept)) {
     // Tried again every second it would hold up every later file.
     return SetAside(*running, file, answer.data(), std::string("could not start (") + answer.data() + ")");
   }
+  // Published before the file goes: its producer reads them once it is gone.
+  const std::wstring resultsFile = resultsKept    ? KeepUnwrittenResults(file, results)
+                                   : spoolerMode_ ? queue_->Publish(file)
+                                                  : file.errorsFile;
+  errorsFile_ = DisplayPath(resultsFile);
+  LetOwnerRead(file, resultsFile);
   SettleRanFile(file, *running);
   return TRunOutcome::Done;
 }
@@ -266,34 +272,32 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& 
 TAutoRunSpooler::TRunOutcome TAutoRunSpooler::SetAside(const std::wstring& file, const TQueuedFile& named,
                                                        const std::string& errorsText,
                                                        const std::string& why) {
+  // The note first: its producer stops waiting once the file is renamed.
+  // Where the errors file's name cannot be had, the reason goes beside it.
+  const std::optional<std::wstring> note = WriteNote(named.errorsFile, errorsText);
+  if (note) {
+    LetOwnerRead(named, *note);
+    errorsFile_ = DisplayPath(*note);
+  }
   const std::optional<std::wstring> aside = MoveAside(file, named.commandFile, Wide(kNotRunSuffix));
-  const std::wstring kept = aside.value_or(file);
   // The file under its own name would be tried again: only there it waits a second.
   if (!aside && file == named.exactPath) {
     Log(DisplayPath(named.commandFile) + " " + why + "; it could not be set aside and is tried again");
     return TRunOutcome::NotStarted;
   }
-  // Where the errors file's name is taken, the reason goes beside it.
-  if (const std::optional<std::wstring> note = WriteNote(named.errorsFile, errorsText)) {
-    LetOwnerRead(named.owner, *note);
-    errorsFile_ = DisplayPath(*note);
-  }
-  Log(DisplayPath(named.commandFile) + " " + why + "; it is kept as " + DisplayPath(kept));
+  Log(DisplayPath(named.commandFile) + " " + why + "; it is kept as " + DisplayPath(aside.value_or(file)));
   return TRunOutcome::SetAside;
 }
 
 std::wstring TAutoRunSpooler::KeepUnwrittenResults(const TQueuedFile& file, const std::wstring& results) {
   const std::wstring kept = MoveAside(results, file.errorsFile, Wide(kNotWrittenSuffix)).value_or(results);
-  std::string note = "The errors file " + DisplayPath(file.errorsFile) +
-                     " could not be written; the results of " + DisplayPath(file.commandFile) +
-                     " are kept in " + DisplayPath(kept);
-  if (PathExists(file.errorsFile)) {
-    const std::optional<std::wstring> stale = MoveAside(file.errorsFile, file.errorsFile, Wide(kStaleSuffix));
-    const DWORD error = GetLastError();
-    note += stale ? ", the earlier errors file in " + DisplayPath(*stale)
-                  : "; the earlier errors file stays under its name (error " + std::to_string(error) + ")";
-  }
+  const std::string note = "The errors file " + DisplayPath(file.errorsFile) +
+                           " could not be written; the results of " + DisplayPath(file.commandFile) +
+                           " are kept in " + DisplayPath(kept);
   Log(note);
+  // Nothing earlier, or made by another, passes for them under the errors name.
+  if (const std::optional<std::wstring> written = WriteNote(file.errorsFile, note + "\r\n"))
+    LetOwnerRead(file, *written);
   return kept;
 }
 
@@ -324,14 +328,18 @@ void TAutoRunSpooler::SettleRanFile(const TQueuedFile& file, const std::wstring&
 bool TAutoRunSpooler::AllowsOutput(const std::string& path) {
   if (!queue_) return true;
   const std::wstring full = FullPath(WidePath(path));
-  if (running_ && (SamePath(full, running_->errorsFile) ||
-                   SamePath(full, running_->errorsFile + Wide(kTemporarySuffix)))) {
+  if (running_ && (SamePath(full, running_->workErrorsFile) ||
+                   SamePath(full, running_->workErrorsFile + Wide(kTemporarySuffix)))) {
     return true;
   }
   if (!queue_->Holds(full)) return true;
   Log("A line of " + (running_ ? DisplayPath(running_->commandFile) : std::string("a client")) +
       " may not write " + DisplayPath(full) + ": a file of the spool queue");
   return false;
+}
+
+void TAutoRunSpooler::LetOwnerRead(const TQueuedFile& file, const std::wstring& written) {
+  if (queue_) queue_->ShareWithOwner(file.owner, written);
 }
 
 void TAutoRunSpooler::StopAutoRun() {

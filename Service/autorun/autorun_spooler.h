@@ -103,6 +103,8 @@ class TAutoRunSpooler {
   std::wstring KeepUnwrittenResults(const TQueuedFile& file, const std::wstring& results);
   // Deleted, or at least renamed so it never counts as running.
   void SettleRanFile(const TQueuedFile& file, const std::wstring& runningFile);
+  // A file the spooler wrote for `file`, readable to its producer.
+  void LetOwnerRead(const TQueuedFile& file, const std::wstring& written);
   void StopAutoRun();
   void EndRunning();
   bool NextTryDue() const;

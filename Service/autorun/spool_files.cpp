@@ -47,11 +47,10 @@ std::optional<TFolderId> FolderId(const std::wstring& path) {
   return TFolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-// `text` as the whole of `path`, opened with `creation` (CREATE_NEW fails on
-// a taken name).
-bool WriteFileAs(const std::wstring& path, std::string_view text, DWORD creation) {
+// `text` as the whole of `path`, opened with `creation` and `share`.
+bool WriteFileAs(const std::wstring& path, std::string_view text, DWORD creation, DWORD share) {
   HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -118,17 +117,22 @@ std::optional<std::wstring> MoveAside(const std::wstring& from, const std::wstri
                     [&](const std::wstring& to) { return MoveFileExW(from.c_str(), to.c_str(), 0); });
 }
 
-bool ClearName(const std::wstring& path) {
-  if (!PathExists(path)) return true;
+DWORD ClearName(const std::wstring& path) {
+  if (!PathExists(path)) return ERROR_SUCCESS;
   // Moved first: a file its holder opened sharing deletion leaves its name
   // at once, where a deleted one would keep it until the holder lets go.
-  if (const std::optional<std::wstring> aside = MoveAside(path, path, Wide(kStaleSuffix)))
-    DeleteFileW(aside->c_str());
-  return !PathExists(path);
+  const std::optional<std::wstring> aside = MoveAside(path, path, Wide(kStaleSuffix));
+  if (!aside) return GetLastError();
+  DeleteFileW(aside->c_str());
+  return ERROR_SUCCESS;
 }
 
-bool WriteWholeFile(const std::wstring& path, std::string_view text) {
-  return WriteFileAs(path, text, CREATE_ALWAYS);
+bool WriteNewFile(const std::wstring& path, std::string_view text) {
+  return WriteFileAs(path, text, CREATE_NEW, 0);
+}
+
+bool OverwriteFile(const std::wstring& path, std::string_view text) {
+  return WriteFileAs(path, text, TRUNCATE_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -147,13 +151,11 @@ std::wstring ExactPath(const std::wstring& folder, const std::wstring& name) {
   return L"\\\\?\\" + folder + name;
 }
 
-void LetOwnerRead(const TFileOwner& owner, const std::wstring& file) {
-  if (owner) platform::GrantRead(file, *owner);
-}
-
-bool SameFolder(const std::wstring& a, const std::wstring& b) {
+std::optional<bool> SameFolder(const std::wstring& a, const std::wstring& b) {
   const std::optional<TFolderId> first = FolderId(a);
-  return first && first == FolderId(b);
+  const std::optional<TFolderId> second = FolderId(b);
+  if (!first || !second) return std::nullopt;
+  return *first == *second;
 }
 
 std::optional<std::wstring> ListedName(const std::wstring& path) {
@@ -173,16 +175,16 @@ DWORD ProbeForRun(const std::wstring& path) {
 }
 
 std::optional<std::wstring> WriteNote(const std::wstring& errorsFile, std::string_view text) {
-  if (WriteWholeFile(errorsFile, text)) return errorsFile;
+  if (ClearName(errorsFile) == ERROR_SUCCESS && WriteNewFile(errorsFile, text)) return errorsFile;
   return PlaceAside(errorsFile, Wide(kNotWrittenSuffix),
-                    [&](const std::wstring& to) { return WriteFileAs(to, text, CREATE_NEW); });
+                    [&](const std::wstring& to) { return WriteNewFile(to, text); });
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
+std::optional<std::string> ReadWholeFile(const std::wstring& path) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string text;
   std::array<char, 4096> chunk;
   DWORD read = 0;

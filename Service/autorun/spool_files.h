@@ -31,9 +31,10 @@ std::wstring FullPath(const std::wstring& path);
 std::wstring ExactPath(const std::wstring& folder, const std::wstring& name);
 
 bool PathExists(const std::wstring& path);
-// Both paths name the same existing folder, however each reaches it
-// (another case, a short name, a junction, a share).
-bool SameFolder(const std::wstring& a, const std::wstring& b);
+// Whether both paths name the same existing folder, however each reaches it
+// (another case, a short name, a junction, a share); none when either cannot
+// be told (missing, or no folder of a drive or share).
+std::optional<bool> SameFolder(const std::wstring& a, const std::wstring& b);
 
 // The names (without folder) of the files that match `folder` + `mask` and
 // carry the archive attribute; folders are skipped.
@@ -49,8 +50,6 @@ DWORD ProbeForRun(const std::wstring& path);
 // Who owns a command file: its producer, who alone may read what the
 // spooler writes for it. None when that cannot be read.
 using TFileOwner = std::optional<platform::SidBytes>;
-// Lets `owner` read `file`, one the spooler wrote; nothing for an unknown owner.
-void LetOwnerRead(const TFileOwner& owner, const std::wstring& file);
 
 // Moves `from` to `base` + `suffix`, or, when a file of that name exists,
 // to `base` + ".2" + `suffix`, ".3"..., never replacing one: every name
@@ -58,16 +57,20 @@ void LetOwnerRead(const TFileOwner& owner, const std::wstring& file);
 std::optional<std::wstring> MoveAside(const std::wstring& from, const std::wstring& base,
                                       std::wstring_view suffix);
 // Moves whatever lies at `path` out of the way ("<path>.stale") and deletes
-// it there. False when something still lies at `path`.
-bool ClearName(const std::wstring& path);
+// it there. ERROR_SUCCESS, or why something still lies at `path`.
+DWORD ClearName(const std::wstring& path);
 
-// Creates or overwrites `path` with `text`.
-bool WriteWholeFile(const std::wstring& path, std::string_view text);
-// `text` for a producer under the errors file's name, or, where that name
-// cannot be written, under a new "<errorsFile>.notwritten" (".2.notwritten"...).
+// Creates `path` with `text`; fails on a taken name, so the file is always
+// the caller's own.
+bool WriteNewFile(const std::wstring& path, std::string_view text);
+// `text` for a producer in a file of the spooler's own under the errors
+// file's name (whatever lay there moved out of the way), or, where that name
+// cannot be had, under a new "<errorsFile>.notwritten" (".2.notwritten"...).
 // The file written, or none.
 std::optional<std::wstring> WriteNote(const std::wstring& errorsFile, std::string_view text);
-// The whole of a file; empty when it cannot be read.
-std::string ReadWholeFile(const std::wstring& path);
+// `text` as the whole of the existing file `path`, which others may hold open.
+bool OverwriteFile(const std::wstring& path, std::string_view text);
+// The whole of a file; none when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::wstring& path);
 
 }  // namespace ravelin

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "autorun/spool_names.h"
+#include "autorun/spooler_port_lock.h"
 
 namespace ravelin {
 namespace {
@@ -20,6 +21,10 @@ std::string Denied(DWORD error) {
          "under a name the pattern does not match, then rename it there. It runs as soon as it can be taken.";
 }
 
+// What the errors file says while its command file runs, and after, when
+// its results could not be put in its place.
+constexpr char kResultsNotYetWritten[] = "The results of this file's run are not written yet.\r\n";
+
 constexpr char kHeldTooLong[] =
     "was passed over: another program has held it open for more than a minute. It runs as soon as that "
     "program closes it.";
@@ -29,12 +34,14 @@ constexpr char kHeldTooLong[] =
 TSpoolQueue::TSpoolQueue(std::wstring folder, std::wstring mask, std::function<std::uint32_t()> tickCount,
                          TLog log)
     : folder_(std::move(folder)),
+      lockFolder_(SpoolLockFolder(folder_)),
       mask_(std::move(mask)),
       tickCount_(std::move(tickCount)),
       log_(std::move(log)) {}
 
 TQueuedFile TSpoolQueue::Named(const std::wstring& name) const {
-  return {name, ExactPath(folder_, name), folder_ + name, folder_ + ErrorsNameOf(name), {}};
+  const std::wstring errorsName = ErrorsNameOf(name);
+  return {name, ExactPath(folder_, name), folder_ + name, folder_ + errorsName, lockFolder_ + errorsName, {}};
 }
 
 std::vector<TQueuedFile> TSpoolQueue::Waiting() {
@@ -82,18 +89,46 @@ void TSpoolQueue::PassOver(const TQueuedFile& file, THold& hold, const std::stri
   const std::string line = DisplayPath(file.commandFile) + " " + why;
   log_(line);
   if (const std::optional<std::wstring> note = WriteNote(file.errorsFile, line + "\r\n"))
-    LetOwnerRead(platform::FileOwner(file.exactPath), *note);
+    ShareWithOwner(platform::FileOwner(file.exactPath), *note);
 }
 
 std::optional<std::string> TSpoolQueue::ClaimNames(const TQueuedFile& file) {
-  for (const std::wstring& name : {file.errorsFile, file.commandFile + Wide(kRunningSuffix)}) {
-    if (!ClearName(name)) {
-      const DWORD error = GetLastError();
+  const std::wstring work = file.workErrorsFile + Wide(kTemporarySuffix);
+  for (const std::wstring& name :
+       {file.errorsFile, file.commandFile + Wide(kRunningSuffix), file.workErrorsFile, work}) {
+    if (const DWORD error = ClearName(name)) {
       return "was not run: another program holds " + DisplayPath(name) + ", a name its run needs (error " +
              std::to_string(error) + ")";
     }
   }
+  // The name stays the spooler's while the batch runs: its producer's rights
+  // reach no file of the service's.
+  if (!WriteNewFile(file.errorsFile, kResultsNotYetWritten)) {
+    const DWORD error = GetLastError();
+    return "was not run: its errors file " + DisplayPath(file.errorsFile) + " could not be made (error " +
+           std::to_string(error) + ")";
+  }
+  ShareWithOwner(file.owner, file.errorsFile);
   return std::nullopt;
+}
+
+std::wstring TSpoolQueue::Publish(const TQueuedFile& file) {
+  // Written into the spooler's own file that held the name during the run:
+  // it stays the service's, and no reader holding it open stops the write.
+  const std::optional<std::string> results = ReadWholeFile(file.workErrorsFile);
+  if (results && (OverwriteFile(file.errorsFile, *results) || WriteNewFile(file.errorsFile, *results))) {
+    DeleteFileW(file.workErrorsFile.c_str());
+    ShareWithOwner(file.owner, file.errorsFile);
+    return file.errorsFile;
+  }
+  const DWORD error = GetLastError();
+  const std::wstring kept =
+      MoveAside(file.workErrorsFile, file.errorsFile, Wide(kNotWrittenSuffix)).value_or(file.workErrorsFile);
+  ShareWithOwner(file.owner, kept);
+  log_("The results of " + DisplayPath(file.commandFile) + " could not be put under " +
+       DisplayPath(file.errorsFile) + " (error " + std::to_string(error) + "); they are kept in " +
+       DisplayPath(kept));
+  return kept;
 }
 
 void TSpoolQueue::SettleInterrupted() {
@@ -104,37 +139,51 @@ void TSpoolQueue::SettleInterrupted() {
 }
 
 void TSpoolQueue::SettleLeftover(const std::wstring& runningName, const std::wstring& commandName) {
-  const TQueuedFile file = Named(commandName);
+  TQueuedFile file = Named(commandName);
   const std::wstring running = ExactPath(folder_, runningName);
-  const std::wstring results = file.errorsFile + Wide(kTemporarySuffix);
-  const TFileOwner owner = platform::FileOwner(running);
-  // Results published and no work copy left: the batch ran to its end, and
-  // only the deletion after it was missed.
-  if (PathExists(file.errorsFile) && !PathExists(results)) {
+  file.owner = platform::FileOwner(running);
+  // The batch had ended: its results wait in the lock folder, or already
+  // replaced the spooler's own file under the errors name (no producer can
+  // replace that file), and only what follows was missed.
+  const bool ended = PathExists(file.workErrorsFile) ||
+                     ReadWholeFile(file.errorsFile).value_or(kResultsNotYetWritten) != kResultsNotYetWritten;
+  if (ended) {
+    const std::wstring published = PathExists(file.workErrorsFile) ? Publish(file) : file.errorsFile;
     const std::optional<std::wstring> ran = MoveAside(running, file.commandFile, Wide(kRanSuffix));
-    log_(DisplayPath(folder_ + runningName) + " had run but was not deleted; it is kept as " +
-         DisplayPath(ran.value_or(running)));
+    log_(DisplayPath(folder_ + runningName) + " had run; its results are in " + DisplayPath(published) +
+         " and it is kept as " + DisplayPath(ran.value_or(running)));
     return;
   }
-  const std::optional<std::wstring> kept = MoveAside(running, file.commandFile, Wide(kInterruptedSuffix));
-  std::string note = "The spooler ended while " + DisplayPath(file.commandFile) +
-                     " ran (the service stopped or the machine went down): it is not run again" +
-                     (kept ? " and is kept as " + DisplayPath(*kept) : std::string()) + ". ";
-  const std::string failed = ReadWholeFile(results);
-  note +=
-      failed.empty() ? "No line had failed before that.\r\n" : "Lines that failed before that:\r\n" + failed;
+  const std::wstring work = file.workErrorsFile + Wide(kTemporarySuffix);
+  const std::string failed = ReadWholeFile(work).value_or("");
+  const std::string note = "The spooler ended while " + DisplayPath(file.commandFile) +
+                           " ran (the service stopped or the machine went down): it is not run again. " +
+                           (failed.empty() ? "No line had failed before that.\r\n"
+                                           : "Lines that failed before that:\r\n" + failed);
+  // The note first: its producer stops waiting once the file is renamed.
   if (const std::optional<std::wstring> written = WriteNote(file.errorsFile, note)) {
-    LetOwnerRead(owner, *written);
-    DeleteFileW(results.c_str());
+    ShareWithOwner(file.owner, *written);
+    DeleteFileW(work.c_str());
   }
-  log_(note.substr(0, note.find("\r\n")));
+  const std::optional<std::wstring> kept = MoveAside(running, file.commandFile, Wide(kInterruptedSuffix));
+  log_(note.substr(0, note.find("\r\n")) + " It is kept as " + DisplayPath(kept.value_or(running)));
+}
+
+void TSpoolQueue::ShareWithOwner(const TFileOwner& owner, const std::wstring& file) {
+  if (owner && !platform::GrantRead(file, *owner))
+    log_(DisplayPath(file) + " was written, but its producer could not be given read on it");
 }
 
 bool TSpoolQueue::Holds(const std::wstring& fullPath) const {
   const std::size_t slash = fullPath.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return false;
+  if (slash == std::wstring::npos) return true;
+  const std::wstring parent = fullPath.substr(0, slash + 1);
   const std::wstring name = fullPath.substr(slash + 1);
-  if (!SameFolder(fullPath.substr(0, slash + 1), folder_)) return false;
+  // A folder that cannot be told from the spool folder (a device path, a
+  // link object) might be it: refused, whatever the name.
+  const std::optional<bool> inSpoolFolder = SameFolder(parent, folder_);
+  if (!inSpoolFolder) return true;
+  if (!*inSpoolFolder) return SameFolder(parent, lockFolder_).value_or(false);
   // "sco1.dat:data" writes into sco1.dat itself.
   if (name.find(L':') != std::wstring::npos) return true;
   // An existing file may be reached by its short name ("SCO004~1.DAT").

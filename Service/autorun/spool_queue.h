@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "autorun/spool_files.h"
@@ -23,6 +24,9 @@ struct TQueuedFile {
   std::wstring exactPath;    // reaches the file whatever its name ends with
   std::wstring commandFile;  // folder + name: what the log shows, the base of its other names
   std::wstring errorsFile;
+  // Where its batch writes its results: in the lock folder, which no producer
+  // can write, until the spooler publishes them under the errors file's name.
+  std::wstring workErrorsFile;
   TFileOwner owner;  // known once taken: who may read what the spooler writes for it
 };
 
@@ -51,15 +55,26 @@ class TSpoolQueue {
   // file, and run as soon as it can be taken.
   TTakeResult Take(TQueuedFile& file);
 
-  // Frees the errors and running names of `file` from whatever another
-  // process left there, so no file made beforehand passes for this run's
-  // results or keeps its producer waiting. Why not, when a name stays taken.
+  // Makes the errors and running names of `file` the spooler's own: whatever
+  // another process left there is moved aside, so no file made beforehand
+  // passes for this run's results or keeps its producer waiting, and the
+  // errors name holds a file of the spooler's until the results replace it.
+  // Why not, when a name stays taken.
   std::optional<std::string> ClaimNames(const TQueuedFile& file);
 
-  // The files a spooler that ended mid-file left under their running names:
-  // each gets an errors file that says so, with the results of the lines
-  // that ran, and a name that ends its producer's wait; none runs again.
+  // The results of `file`'s batch moved from the lock folder to its errors
+  // file's name; the file they end up in.
+  std::wstring Publish(const TQueuedFile& file);
+
+  // What a spooler that ended mid-file left: each file under its running
+  // name whose batch had not ended gets an errors file that says it was
+  // interrupted, with the results of the lines that ran; each gets a name
+  // that ends its producer's wait, and none runs again.
   void SettleInterrupted();
+
+  // Lets `owner` read `file`, one the spooler wrote for its command file:
+  // no other producer reads it. A grant that fails is logged.
+  void ShareWithOwner(const TFileOwner& owner, const std::wstring& file);
 
   // `fullPath` (absolute) names a file of this queue: in the spool folder,
   // matched by the mask or one of the spooler's names, or a stream of any.
@@ -75,6 +90,7 @@ class TSpoolQueue {
   void SettleLeftover(const std::wstring& runningName, const std::wstring& commandName);
 
   std::wstring folder_;
+  std::wstring lockFolder_;
   std::wstring mask_;
   std::function<std::uint32_t()> tickCount_;
   TLog log_;

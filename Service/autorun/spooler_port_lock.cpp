@@ -12,26 +12,28 @@ namespace {
 // junction is never followed.
 DWORD MakeLockFolder(const std::wstring& folder) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !ClearName(folder))
-    return GetLastError();
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (const DWORD error = ClearName(folder)) return error;
+  }
   if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
     return GetLastError();
   return platform::IsReparsePoint(folder) ? ERROR_CANT_ACCESS_FILE : ERROR_SUCCESS;
 }
 
-std::wstring LockFolder(const std::wstring& spoolFolder) {
-  return spoolFolder + Wide(platform::kSpoolLockFolder);
-}
-
 }  // namespace
 
+std::wstring SpoolLockFolder(const std::wstring& spoolFolder) {
+  return spoolFolder + Wide(platform::kSpoolLockFolder) + L"\\";
+}
+
 std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port) {
-  return LockFolder(spoolFolder) + L"\\Port" + std::to_wstring(port) + L".lock";
+  return SpoolLockFolder(spoolFolder) + L"Port" + std::to_wstring(port) + L".lock";
 }
 
 TSpoolerPortLock::TSpoolerPortLock(const std::wstring& spoolFolder, int port) {
   const std::wstring path = SpoolerLockPath(spoolFolder, port);
-  DWORD error = MakeLockFolder(LockFolder(spoolFolder));
+  const std::wstring lockFolder = SpoolLockFolder(spoolFolder);
+  DWORD error = MakeLockFolder(lockFolder.substr(0, lockFolder.size() - 1));
   if (error == ERROR_SUCCESS) {
     // Shared with no one: a second spooler's open fails while this one lives.
     file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,

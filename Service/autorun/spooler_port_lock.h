@@ -10,6 +10,9 @@
 
 namespace ravelin {
 
+// `spoolFolder` (ending with '\') + "Locks\": no producer writes in it, so
+// it also holds each run's results until they are published.
+std::wstring SpoolLockFolder(const std::wstring& spoolFolder);
 // `spoolFolder` (ending with '\') + "Locks\Port<n>.lock".
 std::wstring SpoolerLockPath(const std::wstring& spoolFolder, int port);
 

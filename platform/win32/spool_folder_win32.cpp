@@ -26,13 +26,17 @@ struct Grant {
   BYTE inheritance;
 };
 
-constexpr std::array<Grant, 6> kFolderGrants = {{
+constexpr std::array<Grant, 7> kFolderGrants = {{
     {WinBuiltinAdministratorsSid, FILE_ALL_ACCESS, kFolderAndFiles},
     {WinLocalSystemSid, FILE_ALL_ACCESS, kFolderAndFiles},
     {WinLocalServiceSid, kModify, kFolderAndFiles},
     // A producer may give its file any rights as it creates it; the service
     // still moves it aside or removes it.
     {WinLocalServiceSid, FILE_DELETE_CHILD, kThisFolder},
+    // The OWNER RIGHTS entry below takes from the service, too, the right to
+    // change the rights of the files it makes: it grants a file's producer
+    // read on the results it writes for it.
+    {WinLocalServiceSid, WRITE_DAC, kFilesOnly},
     {WinBuiltinUsersSid, kListAndAddFiles, kThisFolder},
     // OWNER RIGHTS, not CREATOR OWNER: it takes the place of the rights an
     // owner always has, so a producer can neither open its file to others

@@ -57,7 +57,8 @@ TEST(CreateSpoolFolder, FileInTheWayOrNoFolderFails) {
 TEST(SpoolFolderSecurity, ProtectedRightsOfTheFolderAndOfAParentMadeForIt) {
   // P: nothing inherited. Administrators (BA) and SYSTEM (SY) full control.
   // Folder: LocalService (LS) modify, and deletes any child (DT: 0x40) of the
-  // folder itself; Users (BU) list, traverse and add files but not
+  // folder itself, and changes the rights of files (WD), to let a producer
+  // read its results; Users (BU) list, traverse and add files but not
   // subfolders (0x4) on the folder only; OWNER RIGHTS (OW) modify on files,
   // so a producer reads its own file and no other. Parent: Users read and
   // traverse; its owner full control of it.
@@ -66,7 +67,7 @@ TEST(SpoolFolderSecurity, ProtectedRightsOfTheFolderAndOfAParentMadeForIt) {
     const char* sddl;
   } cases[] = {
       {platform::SpoolFolderPart::Folder,
-       "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1301bf;;;LS)(A;;DT;;;LS)(A;;0x1200ab;;;BU)"
+       "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1301bf;;;LS)(A;;DT;;;LS)(A;OIIO;WD;;;LS)(A;;0x1200ab;;;BU)"
        "(A;OIIO;0x1301bf;;;OW)"},
       {platform::SpoolFolderPart::Parent,
        "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;;FA;;;OW)"},

@@ -41,7 +41,7 @@ class SpoolQueue : public SpoolerMode {
                   registry::kAutoRunCommandFile, folder_ + mask);
   }
   std::string LineOf(const std::string& name, const std::string& errors) const {
-    return BatchLineOf(Path(name) + kRunningSuffix, Path(errors));
+    return BatchLineOf(Path(name) + kRunningSuffix, Path("Locks\\" + errors));
   }
   // The files of the spool folder, by name.
   std::vector<std::string> ScratchListing() const {
@@ -135,12 +135,15 @@ TEST_F(SpoolQueue, FilesMadeBeforehandUnderARunsNamesAreMovedAsideOrTheRunIsRefu
 TEST_F(SpoolQueue, FilesOfASpoolerThatEndedMidFileGetTheirOutcomeAndNeverRunAgain) {
   ASSERT_TRUE(CreateDirectoryA((scratch_.Path() + "Spool").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
-  // Interrupted: its results so far in the translator's work copy.
+  ASSERT_TRUE(CreateDirectoryA(Path("Locks").c_str(), nullptr));
+  // Interrupted: its results so far in the translator's work copy, the
+  // spooler's own file still under the errors name.
   WriteTextFile(Path("sco1.dat") + kRunningSuffix, "#1\r\n#2\r\n");
-  WriteTextFile(Path("sco1.err.tmp"), "in line 1: FILE OPEN ERROR\r\n");
-  // Ran to its end and published its results; only its deletion was missed.
+  WriteTextFile(Path("Locks\\sco1.err.tmp"), "in line 1: FILE OPEN ERROR\r\n");
+  WriteTextFile(Path("sco1.err"), "The results of this file's run are not written yet.\r\n");
+  // Its batch had ended; its results were not published yet.
   WriteTextFile(Path("sco2.dat.2") + kRunningSuffix, "#1\r\n");
-  WriteTextFile(Path("sco2.err"), "results\r\n");
+  WriteTextFile(Path("Locks\\sco2.err"), "results\r\n");
   TAutoRunSpooler& spooler = Started();
   spooler.Tick();
   EXPECT_TRUE(port_.batchLines.empty());
@@ -177,8 +180,11 @@ TEST_F(SpoolQueue, LinesWriteNoFileOfTheQueueButTheirOwnResults) {
       {Path("sco7.dat") + ":x", false},   // a stream of it
       {Path("sco7.err"), false},          // another's results
       {Path("sco7.dat.running"), false},  // a name the spooler keeps
-      {Path("sco1.err"), true},           // this run's results and their work copy
-      {Path("sco1.err.tmp"), true},
+      {Path("sco1.err"), false},          // its own results are written in the lock folder
+      {Path("Locks\\sco1.err"), true},
+      {Path("Locks\\sco1.err.tmp"), true},
+      {Path("Locks\\Port3.lock"), false},
+      {"\\\\.\\pipe\\sco7.dat", false},  // a folder that cannot be told from the spool folder
       {"dump.txt", true},
       {scratch_.Path() + "sco7.dat", true},  // another folder
   };
@@ -190,7 +196,7 @@ TEST_F(SpoolQueue, LinesWriteNoFileOfTheQueueButTheirOwnResults) {
   };
   spooler.Tick();
   EXPECT_TRUE(wrong.empty()) << wrong.front();
-  EXPECT_FALSE(spooler.AllowsOutput(Path("sco1.err"))) << "only while its own batch runs";
+  EXPECT_FALSE(spooler.AllowsOutput(Path("Locks\\sco1.err"))) << "only while its own batch runs";
   EXPECT_EQ(port_.log.size(), outputs.size() - 4 + 1) << "each refusal is logged";
 }
 

@@ -30,9 +30,10 @@ class SpoolerMode : public ::testing::Test {
   }
   void Drop(const std::string& name) { WriteTextFile(folder_ + name, "#1\r\n"); }
   std::string Path(const std::string& name) const { return folder_ + name; }
-  // The batch runs the file under its running name.
+  // The batch runs the file under its running name, its results in the
+  // lock folder until they are published.
   std::string LineFor(const std::string& stem) const {
-    return BatchLineOf(folder_ + stem + ".dat" + ravelin::kRunningSuffix, folder_ + stem + ".err");
+    return BatchLineOf(folder_ + stem + ".dat" + ravelin::kRunningSuffix, folder_ + "Locks\\" + stem + ".err");
   }
 
   ScratchFolder scratch_;
