@@ -9,9 +9,10 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-// "..", "." or a name Windows trims to one of them ("...", ". .").
-bool LeavesOrStays(std::string_view component) {
-  return component.find_first_not_of(". ") == std::string_view::npos;
+// "..", "." or a name Windows reads as another: it drops the dots and
+// blanks a name ends with ("In " is "In", ". ." is ".").
+bool LeavesOrIsTrimmed(std::string_view component) {
+  return component.back() == '.' || component.back() == ' ';
 }
 
 // Where the folder's own components begin: past "C:\" or "\\server\".
@@ -29,7 +30,7 @@ bool PlainComponents(std::string_view path, bool oneComponent) {
     if (oneComponent && end < path.size()) return false;
     const std::string_view component = path.substr(start, end - start);
     // An empty component is a doubled or ending separator, harmless.
-    if (!component.empty() && LeavesOrStays(component)) return false;
+    if (!component.empty() && LeavesOrIsTrimmed(component)) return false;
     start = end + 1;
   }
   return true;

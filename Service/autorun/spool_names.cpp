@@ -20,21 +20,8 @@ bool AllDigits(std::wstring_view text) {
          std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
-}  // namespace
-
-void SortInNameOrder(std::vector<std::wstring>& names) {
-  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-      return std::towupper(x) < std::towupper(y);
-    });
-  });
-}
-
-std::wstring Wide(std::string_view ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
-
-bool MatchesMask(std::wstring_view name, std::wstring_view mask) {
+// '*' any run of characters, '?' any one, without case.
+bool MatchesGlob(std::wstring_view name, std::wstring_view mask) {
   // Greedy with one backtrack point: the last '*' seen and where its run ends.
   std::size_t n = 0, m = 0;
   std::size_t starAt = std::wstring_view::npos, resumeAt = 0;
@@ -54,6 +41,28 @@ bool MatchesMask(std::wstring_view name, std::wstring_view mask) {
   }
   while (m < mask.size() && mask[m] == L'*') ++m;
   return m == mask.size();
+}
+
+}  // namespace
+
+void SortInNameOrder(std::vector<std::wstring>& names) {
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+      return std::towupper(x) < std::towupper(y);
+    });
+  });
+}
+
+std::wstring Wide(std::string_view ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+
+bool MatchesMask(std::wstring_view name, std::wstring_view mask) {
+  // As the system reads it, a mask ending in ".*" takes names without a dot
+  // too: "*.*" is every name, "sco*.*" takes "sco1".
+  if (mask.size() >= 2 && mask.ends_with(L".*") && MatchesGlob(name, mask.substr(0, mask.size() - 2)))
+    return true;
+  return MatchesGlob(name, mask);
 }
 
 bool IsSpoolerName(std::wstring_view name) {

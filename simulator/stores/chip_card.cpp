@@ -161,7 +161,11 @@ std::optional<std::uint8_t> ChipCard::Booking(std::span<const std::uint8_t> fram
       !UnpackBcd(frame.subspan(kBookingHead + 2 * amountBytes)))
     return std::nullopt;
   if (const std::uint8_t code = RequireCard(frame, 2); code != kCardDone) return code;
-  const std::int64_t after = kind == kCharge ? balance - *amount : balance + *amount;
+  std::int64_t after = 0;
+  // A card holds no balance past what its counter can count.
+  if (kind == kCharge ? __builtin_sub_overflow(balance, *amount, &after)
+                      : __builtin_add_overflow(balance, *amount, &after))
+    return std::nullopt;
   if (after < 0) return kCardNoFunds;
   balance = after;
   return kCardDone;

@@ -57,7 +57,7 @@ TEST(IsSpoolPattern, APlainAbsoluteFolderBelowTheRootWithOneMask) {
     EXPECT_TRUE(IsSpoolPattern(pattern)) << pattern;
   }
   for (const char* pattern : {"Spooler\\2\\sco*.dat", "\\Spooler\\sco*.dat", "C:Spooler\\sco*.dat",
-                              "C:\\V\\..\\Users\\sco*.dat", "C:\\V\\.\\sco*.dat", "C:\\V\\In:s\\sco*.dat",
+                              "C:\\V\\..\\Users\\sco*.dat", "C:\\V\\.\\sco*.dat", "C:\\V\\In \\sco*.dat", "C:\\V\\In:s\\sco*.dat",
                               "C:\\V\\In\\sco*.dat:s", "C:\\V\\In\\..", "C:\\V\\In\\", "C:\\sco*.dat",
                               "C:\\\\sco*.dat", "\\\\server\\share\\sco*.dat", "\\\\server\\sco*.dat", ""}) {
     EXPECT_FALSE(IsSpoolPattern(pattern)) << pattern;

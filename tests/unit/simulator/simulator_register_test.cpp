@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/config_places.h"
 #include "config/memory_image.h"
 #include "sim_register.h"
 #include "simulator.h"
@@ -171,6 +172,13 @@ TEST_F(SimulatorRegisterTest, CardBookingsTakeTheRegistersAmountWidthOnly) {
     EXPECT_EQ(Send(booking).hostResult, hostResult) << width;
   }
   EXPECT_EQ(reg_.chipCard.balance, 999'999'999'999);
+  // A register of ten-byte amounts: a booking past what the balance can hold is refused.
+  ASSERT_TRUE(reg_.EditConfig().SetBytes(Area::Block4, kAmountBytesByte, {10}));
+  Bytes booking{'C', 27, 0, 0, 2, 0x09};  // 9 * 10^18
+  booking.insert(booking.end(), 9 + 10, 0);
+  booking.insert(booking.end(), 3, 0);
+  EXPECT_EQ(Send(booking).hostResult, kHostOk);
+  EXPECT_EQ(Send(booking).hostResult, kHostRefused);
 }
 
 TEST_F(SimulatorRegisterTest, CountersAndSettingValuesAnswerTheirAreasOrAreRefused) {

@@ -47,6 +47,19 @@ TEST(SplitCommandPattern, FolderKeepsItsDriveAndEndingSeparator) {
   EXPECT_EQ(SplitCommandPattern("").folder, "");
 }
 
+TEST(MatchesMask, LongNamesMatchTheMaskAsTheSystemReadsItButNotByTheirShortNames) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* mask;
+    bool matches;
+  } cases[] = {{L"sco1.dat", L"sco*.dat", true},   {L"SCO1.DAT", L"sco*.dat", true},
+               {L"sco1.datx", L"sco*.dat", false}, {L"sco1.dat~", L"sco*.dat", false},
+               {L"sco12.dat", L"sco?.dat", false}, {L"a.b.dat", L"*.dat", true},
+               {L"sco1", L"sco*.*", true},         {L"x", L"*.*", true},
+               {L"sco1.dat ", L"sco*.dat", false}};
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
 TEST(SortInNameOrder, NamesCompareWithoutCaseCharacterByCharacter) {
   std::vector<std::wstring> names = {L"sco2.dat",  L"SCO10.dat", L"sco1.dat",
                                      L"Sco1a.dat", L"sco0.DAT",  L"a.dat"};
