@@ -264,7 +264,6 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::RunCommandFile(const TQueuedFile& 
                                    : spoolerMode_ ? queue_->Publish(file)
                                                   : file.errorsFile;
   errorsFile_ = DisplayPath(resultsFile);
-  LetOwnerRead(file, resultsFile);
   SettleRanFile(file, *running);
   return TRunOutcome::Done;
 }
@@ -291,6 +290,7 @@ TAutoRunSpooler::TRunOutcome TAutoRunSpooler::SetAside(const std::wstring& file,
 
 std::wstring TAutoRunSpooler::KeepUnwrittenResults(const TQueuedFile& file, const std::wstring& results) {
   const std::wstring kept = MoveAside(results, file.errorsFile, Wide(kNotWrittenSuffix)).value_or(results);
+  LetOwnerRead(file, kept);
   const std::string note = "The errors file " + DisplayPath(file.errorsFile) +
                            " could not be written; the results of " + DisplayPath(file.commandFile) +
                            " are kept in " + DisplayPath(kept);

@@ -73,7 +73,7 @@ class TAutoRunSpooler {
 
  private:
   enum class TRunOutcome {
-    NotTaken,       // missing, held open by its producer, or passed over
+    NotTaken,       // a client's command holds the translator
     PortNotOpened,  // errors file written; the same file is tried again
     SetAside,       // not run: renamed aside, its errors file says why
     NotStarted,     // could not be renamed before its batch: kept, tried again later
@@ -84,8 +84,6 @@ class TAutoRunSpooler {
   bool HoldPortLock();
   void SinglePortStep();
   void SpoolerStep();
-  // The lock, then the interrupted files of an earlier spooler, once.
-  bool TakePortLock();
   // Takes one file, runs it and settles the running flag and the next try by
   // its outcome; true when the next file may follow.
   bool TakeAndRun(TQueuedFile file, int port);
@@ -97,9 +95,9 @@ class TAutoRunSpooler {
   // take: renamed aside, `errorsText` in its errors file, `why` in the log.
   TRunOutcome SetAside(const std::wstring& file, const TQueuedFile& named, const std::string& errorsText,
                        const std::string& why);
-  // This run's results that the translator could not write over the errors
-  // file: kept under a name that says so, with the earlier errors file
-  // moved out of the way. The file the log view shows.
+  // This run's results that the translator could not write over the work
+  // errors file: kept under a name that says so, readable to its producer,
+  // and the errors file says where. The file the log view shows.
   std::wstring KeepUnwrittenResults(const TQueuedFile& file, const std::wstring& results);
   // Deleted, or at least renamed so it never counts as running.
   void SettleRanFile(const TQueuedFile& file, const std::wstring& runningFile);

@@ -113,12 +113,14 @@ std::optional<std::string> TSpoolQueue::ClaimNames(const TQueuedFile& file) {
 }
 
 std::wstring TSpoolQueue::Publish(const TQueuedFile& file) {
-  // Written into the spooler's own file that held the name during the run:
-  // it stays the service's, and no reader holding it open stops the write.
+  // Written into the spooler's own file that held the name during the run
+  // (its producer may read it already): it stays the service's, and no
+  // reader holding it open stops the write. A name left free gets a new file.
   const std::optional<std::string> results = ReadWholeFile(file.workErrorsFile);
-  if (results && (OverwriteFile(file.errorsFile, *results) || WriteNewFile(file.errorsFile, *results))) {
+  const bool overwritten = results && OverwriteFile(file.errorsFile, *results);
+  if (overwritten || (results && WriteNewFile(file.errorsFile, *results))) {
     DeleteFileW(file.workErrorsFile.c_str());
-    ShareWithOwner(file.owner, file.errorsFile);
+    if (!overwritten) ShareWithOwner(file.owner, file.errorsFile);
     return file.errorsFile;
   }
   const DWORD error = GetLastError();

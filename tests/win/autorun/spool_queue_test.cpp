@@ -20,10 +20,6 @@ using namespace autorun_test;
 
 namespace {
 
-std::wstring Wide(const std::string& ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
-
 HANDLE Hold(const std::string& path, DWORD share) {
   return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, 0, nullptr);
 }
